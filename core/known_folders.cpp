@@ -1,0 +1,52 @@
+#include "known_folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "path_util.h"
+
+namespace Utils {
+
+bool CreateDirectoryTree(const std::wstring& path) {
+  if (path.empty()) return false;
+  ::SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  return IsDirectory(path);
+}
+
+std::wstring KnownFolderPath(const std::wstring& base, const std::wstring& subPath, bool create) {
+  if (subPath.empty()) return AppendSlash(base);
+  const std::wstring path = PathJoin(base, subPath);
+  if (!create || IsDirectory(path)) return AppendSlash(path);
+  return CreateDirectoryTree(path) ? AppendSlash(path) : std::wstring();
+}
+
+namespace {
+
+std::wstring TempBase() {
+  const std::wstring temp = GetEnv(L"TEMP");
+  if (!temp.empty() && IsDirectory(temp)) return temp;
+  return GetEnv(L"TMP");
+}
+
+}  // namespace
+
+std::wstring GetAppDataPath(const std::wstring& subPath) {
+  return PathJoin(GetEnv(L"APPDATA"), subPath);
+}
+std::wstring GetAppDataPath(const std::wstring& subPath, bool create) {
+  return KnownFolderPath(GetEnv(L"APPDATA"), subPath, create);
+}
+
+std::wstring GetLocalAppDataPath(const std::wstring& subPath) {
+  return PathJoin(GetEnv(L"LOCALAPPDATA"), subPath);
+}
+std::wstring GetLocalAppDataPath(const std::wstring& subPath, bool create) {
+  return KnownFolderPath(GetEnv(L"LOCALAPPDATA"), subPath, create);
+}
+
+std::wstring GetTempDir(const std::wstring& subPath) { return PathJoin(TempBase(), subPath); }
+std::wstring GetTempDir(const std::wstring& subPath, bool create) {
+  return KnownFolderPath(TempBase(), subPath, create);
+}
+
+}  // namespace Utils

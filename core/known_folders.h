@@ -1,0 +1,25 @@
+// The user's known folders joined with a sub-path. Without the create flag the
+// result is AppendSlash(base) + subPath (no separator added after the sub-path).
+// With the create flag the result ends with '\', the folder is created with all
+// missing parents when needed, and an empty result means it could not be made.
+#pragma once
+
+#include <string>
+
+namespace Utils {
+
+std::wstring GetAppDataPath(const std::wstring& subPath);
+std::wstring GetAppDataPath(const std::wstring& subPath, bool create);
+std::wstring GetLocalAppDataPath(const std::wstring& subPath);
+std::wstring GetLocalAppDataPath(const std::wstring& subPath, bool create);
+// TEMP, or TMP when TEMP is empty or not an existing directory.
+std::wstring GetTempDir(const std::wstring& subPath);
+std::wstring GetTempDir(const std::wstring& subPath, bool create);
+
+// Creates the directory with all missing parents; true when it exists afterwards.
+bool CreateDirectoryTree(const std::wstring& path);
+
+// The create-flag rule applied to a base folder (exposed for the other folders).
+std::wstring KnownFolderPath(const std::wstring& base, const std::wstring& subPath, bool create);
+
+}  // namespace Utils

@@ -1,0 +1,54 @@
+// The product values read from the embedded configuration document, and the
+// rules that derive names from it.
+#pragma once
+
+#include <cJSON.h>
+
+#include <string>
+
+// Built-in edition name; the edition suffix is derived from it.
+constexpr wchar_t kEditionName[] = L"Qorvane3.0";
+
+struct CProductConfig {
+  std::wstring m_installDirName;
+  std::wstring m_dataDirName;
+  std::wstring m_oldDataDirName;
+  std::wstring m_exeFileName;
+  std::wstring m_versionFileName;
+  std::wstring m_productVersion;
+  std::string m_productVersionUtf8;
+  std::wstring m_versionDirName;
+  std::wstring m_productNameCn;
+  std::wstring m_productNameJp;
+  std::wstring m_productNameEn;
+  std::wstring m_companyName;
+  std::wstring m_configLanguage;
+  std::wstring m_autolaunchKey;
+  std::wstring m_uninstallKey;
+  std::wstring m_productInfoKey;
+  int m_requiredDiskSpaceMb = 0;
+  std::wstring m_kaCode;
+  std::wstring m_editionSuffix;
+  int m_installSizeKb = 0;
+};
+
+namespace Utils {
+
+constexpr int kDefaultRequiredDiskSpaceMb = 2048;
+constexpr int kMaxRequiredDiskSpaceMb = 10000;
+
+// The part of an edition name "Tavik...-x" from its first '-' (empty for
+// "-oversea..." and for names of other products).
+std::wstring ComputeEditionSuffix(const std::wstring& editionName);
+
+// The data-directory name used when the document names none; looks at the
+// English name, the version and the customer-edition code of config.
+std::wstring GetDefaultDataDirName(const CProductConfig& config);
+
+// Fills config from the parsed document for the given edition name. False when
+// product_name is not an object, its English name is empty, or a required
+// value ends up empty.
+bool FillProductConfig(const cJSON* document, const std::wstring& editionName,
+                       CProductConfig& config);
+
+}  // namespace Utils

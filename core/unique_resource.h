@@ -1,0 +1,157 @@
+// Small owners for Windows handles, registry keys, find handles, COM pointers
+// and C run-time streams, so that every acquisition is released on every path.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace Utils {
+
+// Owns one value of a handle-like type; Traits supplies the invalid values and
+// the release function. Move-only.
+template <typename Traits>
+class UniqueResource {
+ public:
+  using Type = typename Traits::Type;
+
+  UniqueResource() = default;
+  explicit UniqueResource(Type value) : m_value(value) {}
+  ~UniqueResource() { reset(); }
+
+  UniqueResource(const UniqueResource&) = delete;
+  UniqueResource& operator=(const UniqueResource&) = delete;
+  UniqueResource(UniqueResource&& other) noexcept : m_value(other.release()) {}
+  UniqueResource& operator=(UniqueResource&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+
+  Type get() const { return m_value; }
+  bool valid() const { return Traits::IsValid(m_value); }
+  explicit operator bool() const { return valid(); }
+
+  // Address for out-parameters of API calls; releases what is held first.
+  Type* put() {
+    reset();
+    return &m_value;
+  }
+
+  Type release() {
+    Type value = m_value;
+    m_value = Traits::Invalid();
+    return value;
+  }
+
+  void reset(Type value = Traits::Invalid()) {
+    if (Traits::IsValid(m_value)) Traits::Close(m_value);
+    m_value = value;
+  }
+
+ private:
+  Type m_value = Traits::Invalid();
+};
+
+// Kernel handles: both null and INVALID_HANDLE_VALUE mean "nothing held", since
+// CreateFile and CreateToolhelp32Snapshot use the latter and most calls the former.
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
+
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::FindClose(h); }
+};
+using UniqueFindHandle = UniqueResource<FindHandleTraits>;
+
+struct RegKeyTraits {
+  using Type = HKEY;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::RegCloseKey(h); }
+};
+using UniqueRegKey = UniqueResource<RegKeyTraits>;
+
+struct ModuleTraits {
+  using Type = HMODULE;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::FreeLibrary(h); }
+};
+using UniqueModule = UniqueResource<ModuleTraits>;
+
+struct StdioFileTraits {
+  using Type = FILE*;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type f) { return f != nullptr; }
+  static void Close(Type f) { ::fclose(f); }
+};
+using UniqueStdioFile = UniqueResource<StdioFileTraits>;
+
+struct LocalMemTraits {
+  using Type = HLOCAL;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::LocalFree(h); }
+};
+using UniqueLocalMem = UniqueResource<LocalMemTraits>;
+
+// Owns one reference to a COM interface.
+template <typename T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ~ComPtr() { reset(); }
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ComPtr(ComPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
+  ComPtr& operator=(ComPtr&& other) noexcept {
+    if (this != &other) {
+      reset();
+      m_ptr = std::exchange(other.m_ptr, nullptr);
+    }
+    return *this;
+  }
+
+  T* get() const { return m_ptr; }
+  T* operator->() const { return m_ptr; }
+  explicit operator bool() const { return m_ptr != nullptr; }
+  T** put() {
+    reset();
+    return &m_ptr;
+  }
+  void** put_void() { return reinterpret_cast<void**>(put()); }
+  void reset() {
+    if (m_ptr) m_ptr->Release();
+    m_ptr = nullptr;
+  }
+
+ private:
+  T* m_ptr = nullptr;
+};
+
+// COM initialised for the current thread as a single-threaded apartment for the
+// lifetime of the object; balanced only when the initialisation succeeded.
+class ComApartment {
+ public:
+  ComApartment() : m_hr(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(m_hr)) ::CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool ok() const { return SUCCEEDED(m_hr); }
+
+ private:
+  HRESULT m_hr;
+};
+
+}  // namespace Utils

@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "app_entry.h"
+#include "launcher_app.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  return RunTavikProgram<CLauncherApp>(commandLine);
+}
