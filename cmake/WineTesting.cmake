@@ -16,6 +16,6 @@ function(tavik_add_gtest target)
   target_link_libraries(${target} PRIVATE tavik_build_flags ${ARG_LIBRARIES} GTest::gtest GTest::gmock
                         GTest::gtest_main)
   target_link_options(${target} PRIVATE -mconsole)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 300)
 endfunction()

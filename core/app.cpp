@@ -136,10 +136,11 @@ bool CTavikApp::_InitLog(const std::wstring& directory, const std::wstring& prog
 
 int CTavikApp::_InitCommon(const std::wstring& programName,
                            const std::function<std::wstring()>& logDirectory,
-                           bool appendLogSubdirectory) {
+                           bool appendLogSubdirectory, WORD configResourceId,
+                           WORD stringsResourceId) {
   Utils::SetCompatAssistantPersisted();
-  if (!_InitConfigInfo(kConfigResourceId)) return kResultConfigFailed;
+  if (!_InitConfigInfo(configResourceId)) return kResultConfigFailed;
   if (!_InitLog(logDirectory(), programName, appendLogSubdirectory)) return kResultLogFailed;
-  if (!_InitLanguage(kStringsResourceId)) return kResultStringsFailed;
+  if (!_InitLanguage(stringsResourceId)) return kResultStringsFailed;
   return 0;
 }

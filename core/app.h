@@ -67,7 +67,9 @@ class CTavikApp {
   // logDirectory returns once the configuration is known) and the language.
   // Returns 0 or the start-up failure code.
   int _InitCommon(const std::wstring& programName,
-                  const std::function<std::wstring()>& logDirectory, bool appendLogSubdirectory);
+                  const std::function<std::wstring()>& logDirectory, bool appendLogSubdirectory,
+                  WORD configResourceId = kConfigResourceId,
+                  WORD stringsResourceId = kStringsResourceId);
 
   OptionMap m_options;
   std::vector<std::wstring> m_positionals;

@@ -10,13 +10,16 @@
 # them; they are always started here with all three on /dev/null, so a test
 # runner reading a test's output never waits for them.
 
-# Whether the prefix's server is up: Wine keeps its socket in a folder named
-# after the prefix's device and inode numbers.
+# Whether a server for the prefix is up (its environment names the prefix).
 tavik_wine_server_running() {
-  local prefix=$1 dev ino
+  local prefix=$1 pid
   [ -f "$prefix/.tavik-ready" ] || return 1
-  read -r dev ino < <(stat -c '%d %i' "$prefix") || return 1
-  [ -S "/tmp/.wine-$(id -u)/server-$(printf '%x' "$dev")-$(printf '%x' "$ino")/socket" ]
+  for pid in $(pgrep -f wineserver 2>/dev/null); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+      return 0
+    fi
+  done
+  return 1
 }
 
 tavik_wine_prefix_ready() {
@@ -28,20 +31,21 @@ tavik_wine_prefix_ready() {
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     exec 9>"$prefix.lock"
     flock 9
+    tavik_wine_server_running "$prefix" && exit 0
     if [ ! -f "$prefix/.tavik-ready" ]; then
-      wineboot --init </dev/null >/dev/null 2>&1
-      wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1
+      wineboot --init </dev/null >/dev/null 2>&1 9>&-
+      wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 9>&-
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-        /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1
-      wineserver -w </dev/null >/dev/null 2>&1
+        /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
+      wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-ready"
     fi
     # A persistent server plus one finished program leaves the services running.
-    wineserver -p </dev/null >/dev/null 2>&1 || true
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   )
 }
 
 tavik_wine_stop() {
-  WINEPREFIX=$1 wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
 }

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Configures and builds the suite.
+#   build.sh            x86_64 programs and tests into build/
+#   build.sh --all      also the i686 programs into build-i686/ (kept compiling;
+#                       this kernel cannot run 32-bit programs)
+# Warnings are errors when CI is set.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+
+configure_and_build() {
+  local arch=$1 dir=$2 tests=$3
+  cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS="$tests" \
+    -DTAVIK_WARNINGS_AS_ERRORS="$werror" >/dev/null
+  cmake --build "$root/$dir" -j"$(nproc)"
+}
+
+configure_and_build x86_64 build ON
+if [ "${1:-}" = "--all" ]; then
+  configure_and_build i686 build-i686 OFF
+fi

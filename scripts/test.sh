@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets everything up, builds both targets and runs the whole test suite under
+# Wine in the build tree's private prefix.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" --all
+
+. "$root/scripts/wine-prefix.sh"
+prefix="$root/build/wineprefix"
+tavik_wine_prefix_ready "$prefix"
+trap 'tavik_wine_stop "$prefix"' EXIT
+
+cd "$root/build"
+ctest -j2 --output-on-failure --timeout 600

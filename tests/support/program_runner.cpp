@@ -1,0 +1,103 @@
+#include "program_runner.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "unique_resource.h"
+
+#ifndef TAVIK_PROGRAM_DIR
+#error "TAVIK_PROGRAM_DIR names the folder of the built programs"
+#endif
+
+std::wstring BuiltProgramPath(const std::wstring& fileName) {
+  std::wstring dir = TAVIK_PROGRAM_DIR;
+  for (wchar_t& c : dir) {
+    if (c == L'/') c = L'\\';
+  }
+  return dir + L"\\" + fileName;
+}
+
+TestUserProfile::TestUserProfile(const std::wstring& tag) : m_root(tag) {
+  for (const std::wstring& dir : {roaming(), local(), temp(), work()}) {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+  }
+}
+
+namespace {
+
+// The current environment with some variables replaced, as a sorted block.
+std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>& overrides) {
+  std::map<std::wstring, std::wstring> vars;
+  wchar_t* block = ::GetEnvironmentStringsW();
+  for (const wchar_t* p = block; p && *p; p += wcslen(p) + 1) {
+    const std::wstring entry(p);
+    const size_t eq = entry.find(L'=', 1);  // "=C:=C:\..." entries start with '='
+    if (eq == std::wstring::npos) continue;
+    vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  if (block) ::FreeEnvironmentStringsW(block);
+  for (const auto& [name, value] : overrides) {
+    for (auto it = vars.begin(); it != vars.end();) {
+      it = _wcsicmp(it->first.c_str(), name.c_str()) == 0 ? vars.erase(it) : std::next(it);
+    }
+    vars[name] = value;
+  }
+  std::vector<wchar_t> result;
+  for (const auto& [name, value] : vars) {
+    const std::wstring entry = name + L"=" + value;
+    result.insert(result.end(), entry.begin(), entry.end());
+    result.push_back(L'\0');
+  }
+  result.push_back(L'\0');
+  return result;
+}
+
+}  // namespace
+
+ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
+                                const std::wstring& workingDirectory,
+                                unsigned long timeoutMs) const {
+  std::vector<wchar_t> environment = BuildEnvironment({{L"APPDATA", roaming()},
+                                                       {L"LOCALAPPDATA", local()},
+                                                       {L"TEMP", temp()},
+                                                       {L"TMP", temp()}});
+  std::wstring commandLine = L"\"" + program + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  const std::wstring cwd = workingDirectory.empty() ? work() : workingDirectory;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  ProgramRun run;
+  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
+                        &info)) {
+    return run;
+  }
+  Utils::UniqueHandle process(info.hProcess);
+  Utils::UniqueHandle thread(info.hThread);
+  run.started = true;
+  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.get(), 1);
+    return run;
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.get(), &code);
+  run.exitCode = code;
+  return run;
+}
+
+std::vector<std::string> ReadLogLines(const std::wstring& path) {
+  const std::string text = ReadWholeFile(path);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}

@@ -1,0 +1,40 @@
+// Runs a built program of the suite the way a user's shell would, with the
+// user's folders (APPDATA, LOCALAPPDATA, TEMP, TMP) moved into a test folder so
+// runs never touch each other's or the developer's state.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scoped_temp_dir.h"
+
+// Full Windows path of a program built into the build tree's bin folder.
+std::wstring BuiltProgramPath(const std::wstring& fileName);
+
+struct ProgramRun {
+  bool started = false;
+  unsigned long exitCode = 0xFFFFFFFF;
+};
+
+class TestUserProfile {
+ public:
+  explicit TestUserProfile(const std::wstring& tag);
+
+  std::wstring roaming() const { return m_root / L"Roaming"; }
+  std::wstring local() const { return m_root / L"Local"; }
+  std::wstring temp() const { return m_root / L"Temp"; }
+  std::wstring work() const { return m_root / L"Work"; }
+
+  // Starts "<program>" <arguments> with this profile's folders and working
+  // directory (work() unless given), waits for it (at most timeoutMs).
+  ProgramRun Run(const std::wstring& program, const std::wstring& arguments,
+                 const std::wstring& workingDirectory = std::wstring(),
+                 unsigned long timeoutMs = 60000) const;
+
+ private:
+  ScopedTempDir m_root;
+};
+
+// Lines of a UTF-8 CR LF text file; empty when it cannot be read.
+std::vector<std::string> ReadLogLines(const std::wstring& path);
