@@ -10,7 +10,7 @@ packages=(
   googletest
   wine64 wine xvfb
   7zip zip unzip python3
-  imagemagick x11-apps xdotool fonts-wqy-microhei
+  imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
 )
 
 missing=()
