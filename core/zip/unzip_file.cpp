@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "format.h"
-#include "known_folders.h"
+#include "directory_util.h"
 #include "path_util.h"
 #include "zip/zip_reader.h"
 
@@ -24,7 +24,7 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
     return false;
   };
   if (destDir.empty()) return fail(L"empty dest path");
-  if (!CreateDirectoryTree(destDir)) {
+  if (!EnsureDirectory(destDir, false)) {
     const DWORD error = ::GetLastError();
     return fail(FormatString(L"create target dir failed,path='%s', error=%d", destDir.c_str(),
                              static_cast<int>(error)));
