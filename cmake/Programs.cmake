@@ -11,7 +11,8 @@ target_compile_options(tavik_build_flags INTERFACE
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra>
   $<$<AND:$<BOOL:${TAVIK_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
 # Programs must need no DLL besides Windows' own.
-target_link_options(tavik_build_flags INTERFACE -static -static-libgcc -static-libstdc++)
+target_link_options(tavik_build_flags INTERFACE -static -static-libgcc -static-libstdc++
+  $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 set(TAVIK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 

@@ -104,6 +104,16 @@ struct LocalMemTraits {
 };
 using UniqueLocalMem = UniqueResource<LocalMemTraits>;
 
+// Memory the shell or COM hands out with the task allocator (item identifier
+// lists, strings returned by shell calls).
+struct CoTaskMemTraits {
+  using Type = void*;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type p) { return p != nullptr; }
+  static void Close(Type p) { ::CoTaskMemFree(p); }
+};
+using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits>;
+
 struct GdiObjectTraits {
   using Type = HGDIOBJ;
   static Type Invalid() { return nullptr; }

@@ -14,7 +14,7 @@ configure_and_build() {
   cmake -S "$root" -B "$root/$dir" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS="$tests" \
-    -DTAVIK_WARNINGS_AS_ERRORS="$werror" >/dev/null
+    -DTAVIK_WARNINGS_AS_ERRORS="$werror" | grep -E '^-- Dependencies' || true
   cmake --build "$root/$dir" -j"$(nproc)"
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "startup.h"
 #include "test_app.h"
 
 namespace {
@@ -177,6 +178,17 @@ TEST(GetProductName, FollowsTheLanguage) {
                                                                 : c.m_productNameEn;
     EXPECT_EQ(app.GetProductName(), expected) << lang;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The test prefix reports Windows 10, so the Windows 8 hardening applies.
+TEST(VersionCheck, ComparesAgainstTheRunningSystem) {
+  EXPECT_TRUE(Utils::IsWindowsVersionOrLater(6, 0, 0));
+  EXPECT_TRUE(Utils::IsWindowsVersionOrLater(6, 2, 0));
+  EXPECT_FALSE(Utils::IsWindowsVersionOrLater(99, 0, 0));
 }
 
 }  // namespace
