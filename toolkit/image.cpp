@@ -69,6 +69,17 @@ std::vector<CImageVariant> ImageVariantsForScale(const std::wstring& file, int s
   return variants;
 }
 
+Gdiplus::Bitmap* CImageData::Part(int x, int y, int w, int h) const {
+  if (!bitmap) return nullptr;
+  if (x == 0 && y == 0 && w == width && h == height) return bitmap.get();
+  auto& part = m_parts[std::make_tuple(x, y, w, h)];
+  if (!part) {
+    part.reset(bitmap->Clone(x, y, w, h, PixelFormat32bppPARGB));
+    if (part && part->GetLastStatus() != Gdiplus::Ok) part.reset();
+  }
+  return part.get();
+}
+
 std::unique_ptr<CImageData> DecodeImage(const std::string& bytes) {
   if (bytes.empty() || !EnsureGdiplus()) return nullptr;
   Utils::ComPtr<IStream> stream;

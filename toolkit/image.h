@@ -19,8 +19,10 @@
 
 #include <gdiplus.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Toolkit {
@@ -56,6 +58,15 @@ struct CImageData {
   // Size of the plain image in its own pixels.
   int PlainWidth() const { return width / factor; }
   int PlainHeight() const { return height / factor; }
+
+  // The part of the image at (x, y, w, h) as a bitmap of its own, made once.
+  // Parts are drawn from their own bitmaps so that stretching never samples
+  // pixels of the neighbouring parts (and Wine's GDI+ drops the first column
+  // of a stretched part taken from inside a larger bitmap).
+  Gdiplus::Bitmap* Part(int x, int y, int w, int h) const;
+
+ private:
+  mutable std::map<std::tuple<int, int, int, int>, std::unique_ptr<Gdiplus::Bitmap>> m_parts;
 };
 
 // Decodes PNG (or any format GDI+ reads) bytes; null when they cannot be read.

@@ -157,8 +157,9 @@ void DrawSkinImage(Gdiplus::Graphics& graphics, const RECT& rc, const CImageData
   attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
   auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
-    graphics.DrawImage(image.bitmap.get(), ToRectF(MakeRect(dl, dt, dr, db)),
-                       static_cast<Gdiplus::REAL>(sl), static_cast<Gdiplus::REAL>(st),
+    Gdiplus::Bitmap* piece = image.Part(sl, st, sr - sl, sb - st);
+    if (!piece) return;
+    graphics.DrawImage(piece, ToRectF(MakeRect(dl, dt, dr, db)), 0, 0,
                        static_cast<Gdiplus::REAL>(sr - sl), static_cast<Gdiplus::REAL>(sb - st),
                        Gdiplus::UnitPixel, &attributes);
   };

@@ -176,6 +176,9 @@ TEST_F(ToolkitWindow, LayeredSurfaceCarriesTheShadowAlpha) {
   EXPECT_LT(shadow, 255);
   // The button's blue fills its area inside the unscaled padding.
   EXPECT_EQ(at(60, 40), 0xFF3370FFu);
+  // The stretched middle parts meet their borders without seams.
+  for (int x = 40; x < 240; ++x) ASSERT_EQ(Alpha(at(x, 100)), 255) << x;
+  for (int y = 67; y < 188; ++y) ASSERT_EQ(Alpha(at(140, y)), 255) << y;
   // Premultiplied: no colour channel exceeds the alpha.
   for (uint32_t pixel : pixels) {
     const uint8_t a = Alpha(pixel);
