@@ -46,7 +46,9 @@ bool CDPI::SetDPIAwareness(int awareness) {
   if (!setAwareness) return false;
   const HRESULT hr = setAwareness(static_cast<PROCESS_DPI_AWARENESS>(awareness));
   if (FAILED(hr)) {
-    ::SetLastError(static_cast<DWORD>(hr));
+    // The result as a system error code where it is one (E_ACCESSDENIED: the
+    // awareness was set before), else the HRESULT itself.
+    ::SetLastError(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : static_cast<DWORD>(hr));
     return false;
   }
   return true;
