@@ -49,6 +49,9 @@ __asm__(
 // pointer). The handler unwinds the abandoned frames, then resumes at the
 // landing with the stack pointer at the record, which is unlinked there.
 extern "C" void TavikGuardLanding();
+// Unwinds the frames above frame (runs their unwind handlers) through
+// RtlUnwind, which does not preserve ebx, esi and edi: the wrapper does.
+extern "C" void TavikUnwindTo(void* frame, EXCEPTION_RECORD* record);
 
 extern "C" EXCEPTION_DISPOSITION __cdecl TavikGuardHandler(EXCEPTION_RECORD* record,
                                                            void* frame, CONTEXT* context,
@@ -56,17 +59,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl TavikGuardHandler(EXCEPTION_RECORD* rec
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
     return ExceptionContinueSearch;
   }
-  // RtlUnwind does not preserve ebx, esi and edi: the clobbers make the
-  // compiler save them around the call.
-  __asm__ __volatile__(
-      "pushl $0\n\t"
-      "pushl %1\n\t"
-      "pushl $0\n\t"
-      "pushl %0\n\t"
-      "call _RtlUnwind@16\n\t"
-      :
-      : "r"(frame), "r"(record)
-      : "eax", "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+  TavikUnwindTo(frame, record);
   context->Esp = reinterpret_cast<DWORD>(frame);
   context->Ebp = reinterpret_cast<DWORD*>(frame)[2];
   context->Eip = reinterpret_cast<DWORD>(&TavikGuardLanding);
@@ -95,6 +88,23 @@ __asm__(
     "  popl %ecx\n"
     "  movl %ecx, %fs:0\n"
     "  addl $8, %esp\n"
+    "  popl %edi\n"
+    "  popl %esi\n"
+    "  popl %ebx\n"
+    "  popl %ebp\n"
+    "  ret\n"
+    ".globl _TavikUnwindTo\n"
+    "_TavikUnwindTo:\n"
+    "  pushl %ebp\n"
+    "  movl %esp, %ebp\n"
+    "  pushl %ebx\n"
+    "  pushl %esi\n"
+    "  pushl %edi\n"
+    "  pushl $0\n"
+    "  pushl 12(%ebp)\n"
+    "  pushl $0\n"
+    "  pushl 8(%ebp)\n"
+    "  call _RtlUnwind@16\n"
     "  popl %edi\n"
     "  popl %esi\n"
     "  popl %ebx\n"
