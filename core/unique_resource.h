@@ -113,6 +113,16 @@ struct SidTraits {
 };
 using UniqueSid = UniqueResource<SidTraits>;
 
+// Memory the shell or COM hands out with the task allocator (item identifier
+// lists, strings returned by shell calls).
+struct CoTaskMemTraits {
+  using Type = void*;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type p) { return p != nullptr; }
+  static void Close(Type p) { ::CoTaskMemFree(p); }
+};
+using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits>;
+
 // Owns one reference to a COM interface.
 template <typename T>
 class ComPtr {
