@@ -12,7 +12,6 @@
 #include "device_paths.h"
 #include "helper_process.h"
 #include "lock_holders.h"
-#include "log.h"
 #include "log_capture.h"
 #include "scoped_temp_dir.h"
 #include "string_util.h"
@@ -28,9 +27,6 @@ Utils::UniqueHandle OpenHeld(const std::wstring& path) {
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
-
-// How the log writes a path (user names masked).
-std::string Logged(const std::wstring& path) { return Utils::WideToUtf8(Log::MaskUserNames(path)); }
 
 std::wstring Upper(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -235,21 +231,23 @@ TEST_F(LockHolders, KillEndsEachForeignHolderAndLogsEachHandle) {
   Utils::UniqueHandle own = OpenHeld(m_root + L"\\own.txt");
   ASSERT_TRUE(own);
   LogCapture log;
+  ASSERT_TRUE(log.ok());
 
   EXPECT_EQ(InstallUtils::KillLockHolders(_wcsdup(m_root.c_str())), 0u);
 
   EXPECT_TRUE(holder.WaitForExit(10000));
   EXPECT_EQ(holder.ExitCode(), 0u);
   EXPECT_FALSE(bystander.WaitForExit(0)) << "a holder outside the root was ended";
-  const std::string prefix =
-      "InstallUtils::Install kill process(" + std::to_string(holder.id()) + ":";
-  EXPECT_EQ(log.Count(prefix), 2);
+  int warnings = 0;
+  for (const LoggedLine& line : log.Lines()) warnings += line.level == "WARN" ? 1 : 0;
+  EXPECT_EQ(warnings, 2) << "one line per handle; our own handle is never killed or logged";
   for (const std::wstring& file : {a, b}) {
-    EXPECT_EQ(log.Count("for lock '" + Logged(file) + "'"), 1) << file;
+    EXPECT_EQ(log.Count("WARN", L"InstallUtils::Install kill process(" +
+                                    std::to_wstring(holder.id()) + L":" + m_holderExe +
+                                    L") for lock '" + file + L"'"),
+              1)
+        << "the holder's image and the file in drive-letter form";
   }
-  EXPECT_EQ(log.Count("[WARN]"), 2) << "our own handle is never killed or logged";
-  EXPECT_EQ(log.Count(prefix + Logged(m_holderExe) + ") for lock '"), 2)
-      << "the holder's image in drive-letter form";
 }
 
 }  // namespace

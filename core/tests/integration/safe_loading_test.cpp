@@ -17,10 +17,14 @@
 
 namespace {
 
-constexpr char kNotSignedLine[] = "Utils::LoadMicrosoftSystem32Dll, dll '";
+std::wstring NotSignedLine(const std::wstring& path) {
+  return L"Utils::LoadMicrosoftSystem32Dll, dll '" + path + L"' not signed";
+}
 
-std::string NotSignedLine(const std::wstring& path) {
-  return kNotSignedLine + Utils::WideToUtf8(path) + "' not signed";
+int CountLevel(const LogCapture& log, const std::string& level) {
+  int count = 0;
+  for (const LoggedLine& line : log.Lines()) count += line.level == level ? 1 : 0;
+  return count;
 }
 
 // A copy of a file in the system directory under a name of its own, removed
@@ -157,10 +161,11 @@ TEST(SafeLoading, UnsignedLibraryIsNotLoadedAndLeavesOneErrorLine) {
     SystemDirFile file(source, tag);
     ASSERT_TRUE(file.placed()) << "cannot write " << Utils::WideToUtf8(file.path());
     LogCapture log;
+    ASSERT_TRUE(log.ok());
     EXPECT_EQ(Utils::LoadMicrosoftSystem32Dll(file.name(), 0), nullptr);
     EXPECT_EQ(::GetModuleHandleW(file.path().c_str()), nullptr) << "the library was mapped";
-    EXPECT_EQ(log.Count(NotSignedLine(file.path())), 1);
-    EXPECT_EQ(log.Count("[ERRO]"), 1);
+    EXPECT_EQ(log.Count("ERRO", NotSignedLine(file.path())), 1);
+    EXPECT_EQ(CountLevel(log, "ERRO"), 1);
   }
 }
 
@@ -179,7 +184,7 @@ TEST(SafeLoading, LibrarySignedUnderATrustedRootLoads) {
       reinterpret_cast<void*>(::GetProcAddress(module.get(), "TavikTestLibraryAnswer")));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
-  EXPECT_EQ(log.Count("[ERRO]"), 0);
+  EXPECT_EQ(CountLevel(log, "ERRO"), 0);
 }
 
 TEST(NtVersionNumbers, AnswerAlikeOnEveryCallAndFollowTheSignatureCheck) {
@@ -190,7 +195,7 @@ TEST(NtVersionNumbers, AnswerAlikeOnEveryCallAndFollowTheSignatureCheck) {
   EXPECT_EQ(first, second);
   // ntdll goes through the signature check once per process.
   const std::wstring ntdll = Utils::GetSystemDllPath(L"ntdll.dll");
-  EXPECT_LE(log.Count(NotSignedLine(ntdll)), 1);
+  EXPECT_LE(log.Count("ERRO", NotSignedLine(ntdll)), 1);
   const bool ntdllSigned =
       Utils::VerifyEmbeddedSignature(ntdll) || Utils::VerifyCatalogSignature(ntdll);
   EXPECT_EQ(first, ntdllSigned);
