@@ -1,7 +1,5 @@
 #include "install_layout.h"
 
-#include <windows.h>
-
 #include "file_util.h"
 #include "json_util.h"
 #include "log.h"
@@ -9,10 +7,6 @@
 #include "string_util.h"
 
 namespace Utils {
-
-bool PathExists(const std::wstring& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
   const std::wstring manifestPath = PathJoin(directory, kManifestFileName);

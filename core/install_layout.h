@@ -20,9 +20,6 @@ constexpr wchar_t kIconFileName[] = L"icon.ico";
 constexpr const wchar_t* kKnownMainExeNames[] = {L"Tavik.exe", L"Tavik-oversea.exe", L"Mirelo.exe",
                                                  L"Qorvane3.0.exe"};
 
-// Whether path names an existing file or directory.
-bool PathExists(const std::wstring& path);
-
 // Reads directory's "manifest.json" and, when its "launchName" names an
 // existing entry of directory, gives that path. Each failure (manifest
 // unreadable or empty, not JSON, no launchName, named file missing) is logged

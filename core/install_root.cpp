@@ -24,8 +24,8 @@ std::wstring GetLegacyMainExeName(const CProductConfig& config) {
 }
 
 std::wstring GetLegacyInstallDir(const CProductConfig& config, bool validate) {
-  const std::wstring root =
-      AppendSlash(GetLocalAppDataPath(IsLegacyOverseaEdition(config) ? L"Tavik-oversea" : L"Tavik"));
+  const wchar_t* folder = IsLegacyOverseaEdition(config) ? L"Tavik-oversea" : L"Tavik";
+  const std::wstring root = AppendSlash(GetLocalAppDataPath(folder));
   if (validate && !IsInstallRoot(root, config)) return std::wstring();
   return root;
 }

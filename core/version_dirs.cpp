@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <functional>
 
 #include "install_layout.h"
@@ -65,8 +66,10 @@ bool FindCurrentVersionDir(const CProductConfig& config, const std::wstring& ins
   std::wstring exe;
   bool manifest = false;
   const std::wstring named = ReadVersionFile(installRoot);
+  // The name in the version file, then the configured name, before any scan.
   for (const std::wstring& candidate : {named, config.m_versionDirName}) {
-    if (!candidate.empty() && IsVersionDir(PathJoin(installRoot, candidate), config, exe, manifest)) {
+    if (candidate.empty()) continue;
+    if (IsVersionDir(PathJoin(installRoot, candidate), config, exe, manifest)) {
       versionDirName = candidate;
       exePath = exe;
       fromManifest = manifest;

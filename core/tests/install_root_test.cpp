@@ -10,6 +10,7 @@
 #include "delete_data_task.h"
 #include "directory_util.h"
 #include "file_test_util.h"
+#include "path_util.h"
 #include "install_root.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
@@ -56,7 +57,7 @@ TEST_F(InstallRoots, InstallDirFallsBackToTheDefaultWithoutCreatingIt) {
   EXPECT_EQ(Utils::GetInstallDir(m_config), fallback);
   Register(L"Software\\Mirelo-qorvane", m_dir / L"gone");
   EXPECT_EQ(Utils::GetInstallDir(m_config), fallback);
-  EXPECT_FALSE(PathExists(fallback));
+  EXPECT_FALSE(Utils::PathExists(fallback));
   const std::wstring root = m_dir / L"Custom";
   MakeInstallRoot(root, L"app");
   Register(L"Software\\Mirelo-qorvane", root);
@@ -88,7 +89,7 @@ TEST_F(InstallRoots, LegacyNamesFollowTheEnglishNameAndBetaVersions) {
 
 TEST_F(InstallRoots, LegacyInstallDirValidation) {
   EXPECT_EQ(Utils::GetLegacyInstallDir(m_config, true), L"");
-  EXPECT_FALSE(PathExists(local() + L"\\Tavik"));
+  EXPECT_FALSE(Utils::PathExists(local() + L"\\Tavik"));
   MakeInstallRoot(local() + L"\\Tavik", L"4.9.5");
   EXPECT_EQ(Utils::GetLegacyInstallDir(m_config, true), local() + L"\\Tavik\\");
 }
@@ -145,7 +146,7 @@ TEST_F(InstallRoots, DeleteDataTaskIsNotWrittenWithoutAChange) {
     CProductConfig config = m_config;
     config.m_dataDirName = c.dataDir;
     Utils::CreateDeleteDataTask(config, root);
-    EXPECT_FALSE(PathExists(marker)) << (c.versionFile ? c.versionFile : "(none)");
+    EXPECT_FALSE(Utils::PathExists(marker)) << (c.versionFile ? c.versionFile : "(none)");
   }
   EXPECT_TRUE(log.Lines().empty());
 }
@@ -156,7 +157,7 @@ TEST_F(InstallRoots, DeleteDataTaskLogsEvenWhenTheOldDataDirectoryIsMissing) {
   const std::wstring marker = roaming() + L"\\Tavik-ka-qorvane\\delete_electron_data.task";
   LogCapture log;
   Utils::CreateDeleteDataTask(m_config, root);
-  EXPECT_FALSE(PathExists(roaming() + L"\\Tavik-ka-qorvane"));
+  EXPECT_FALSE(Utils::PathExists(roaming() + L"\\Tavik-ka-qorvane"));
   EXPECT_EQ(log.Count("INFO", L"Create delete-electron-data.task, path=" + marker), 1);
 }
 
