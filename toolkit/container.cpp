@@ -55,7 +55,8 @@ void CContainerUI::PlaceFloat(CControlUI& child, const RECT& rc) {
   const int height = child.GetFixedHeight() > 0 ? child.GetFixedHeight() : pos.bottom - pos.top;
   const int left = rc.left + Scale(pos.left);
   const int top = rc.top + Scale(pos.top);
-  child.SetPos(MakeRect(left, top, left + Scale(std::max(0, width)), top + Scale(std::max(0, height))));
+  child.SetPos(
+      MakeRect(left, top, left + Scale(std::max(0, width)), top + Scale(std::max(0, height))));
 }
 
 void CContainerUI::LayoutChildren(const RECT& rc, bool vertical) {
@@ -78,8 +79,8 @@ void CContainerUI::LayoutChildren(const RECT& rc, bool vertical) {
       continue;
     }
     Slot slot{item.get(), item->GetScaledPadding(), 0, 0};
-    const int paddingAcross = vertical ? slot.padding.left + slot.padding.right
-                                       : slot.padding.top + slot.padding.bottom;
+    const int paddingAcross =
+        vertical ? slot.padding.left + slot.padding.right : slot.padding.top + slot.padding.bottom;
     SIZE available;
     available.cx = vertical ? std::max(0, breadth - paddingAcross) : length;
     available.cy = vertical ? length : std::max(0, breadth - paddingAcross);
@@ -87,7 +88,8 @@ void CContainerUI::LayoutChildren(const RECT& rc, bool vertical) {
     slot.along = vertical ? wanted.cy : wanted.cx;
     slot.across = vertical ? wanted.cx : wanted.cy;
     if (slot.across <= 0) slot.across = std::max(0, breadth - paddingAcross);
-    used += vertical ? slot.padding.top + slot.padding.bottom : slot.padding.left + slot.padding.right;
+    used +=
+        vertical ? slot.padding.top + slot.padding.bottom : slot.padding.left + slot.padding.right;
     if (slot.along > 0) {
       used += slot.along;
     } else {
@@ -132,8 +134,8 @@ void CContainerUI::DoPaint(Gdiplus::Graphics& graphics, const RECT& dirty) {
   if (m_items.empty()) return;
   Gdiplus::Region previous;
   graphics.GetClip(&previous);
-  graphics.IntersectClip(Gdiplus::Rect(m_rcItem.left, m_rcItem.top, RectWidth(m_rcItem),
-                                       RectHeight(m_rcItem)));
+  graphics.IntersectClip(
+      Gdiplus::Rect(m_rcItem.left, m_rcItem.top, RectWidth(m_rcItem), RectHeight(m_rcItem)));
   RECT clipped;
   ::IntersectRect(&clipped, &dirty, &m_rcItem);
   for (auto& item : m_items) item->DoPaint(graphics, clipped);

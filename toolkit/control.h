@@ -13,12 +13,10 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-
-#include <gdiplus.h>
 
 #include <string>
 
+#include "gdiplus_headers.h"
 #include "notify.h"
 #include "ui_types.h"
 

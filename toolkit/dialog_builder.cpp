@@ -106,7 +106,8 @@ CControlUI* CDialogBuilder::Create(const std::wstring& layoutFile, IDialogBuilde
   return root;
 }
 
-CControlUI* CDialogBuilder::CreateTree(const CXmlElement& element, IDialogBuilderCallback* callback) {
+CControlUI* CDialogBuilder::CreateTree(const CXmlElement& element,
+                                       IDialogBuilderCallback* callback) {
   CControlUI* control = CreateBuiltInControl(element.name);
   if (!control && callback) control = callback->CreateControl(element.name);
   if (!control) {

@@ -6,8 +6,8 @@
 
 #include "paint_manager.h"
 #include "system_library.h"
-#include "unique_resource.h"
 #include "ui_types.h"
+#include "unique_resource.h"
 
 namespace Toolkit {
 
@@ -48,7 +48,8 @@ bool CDPI::SetDPIAwareness(int awareness) {
   if (FAILED(hr)) {
     // The result as a system error code where it is one (E_ACCESSDENIED: the
     // awareness was set before), else the HRESULT itself.
-    ::SetLastError(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : static_cast<DWORD>(hr));
+    ::SetLastError(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr)
+                                                          : static_cast<DWORD>(hr));
     return false;
   }
   return true;
@@ -85,8 +86,7 @@ int CDPI::GetMonitorScale(HWND window) {
   return MonitorScaleFromValues(monitorDpi, desktopHorzRes, horzRes, logPixelsX);
 }
 
-int CDPI::MonitorScaleFromValues(int monitorDpi, int desktopHorzRes, int horzRes,
-                                 int logPixelsX) {
+int CDPI::MonitorScaleFromValues(int monitorDpi, int desktopHorzRes, int horzRes, int logPixelsX) {
   if (monitorDpi > 0 && monitorDpi != 96 && ScaleFromDpi(monitorDpi) != 100) {
     return ScaleFromDpi(monitorDpi);
   }

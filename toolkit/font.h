@@ -4,12 +4,11 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-
-#include <gdiplus.h>
 
 #include <memory>
 #include <string>
+
+#include "gdiplus_headers.h"
 
 namespace Toolkit {
 

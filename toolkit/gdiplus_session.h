@@ -3,9 +3,8 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
 
-#include <gdiplus.h>
+#include "gdiplus_headers.h"
 
 namespace Toolkit {
 

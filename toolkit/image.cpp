@@ -13,7 +13,8 @@ namespace {
 
 // Splits "key='value' key2='value2'" into pairs; false when the text is not in
 // that form (then it is a bare file name).
-bool ParsePairs(const std::wstring& text, std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
+bool ParsePairs(const std::wstring& text,
+                std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
   size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && text[i] == L' ') ++i;
@@ -60,7 +61,8 @@ std::vector<CImageVariant> ImageVariantsForScale(const std::wstring& file, int s
   std::vector<CImageVariant> variants;
   const size_t slash = file.find_last_of(L"/\\");
   const size_t dot = file.rfind(L'.');
-  const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+  const bool hasExtension =
+      dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
   const std::wstring stem = hasExtension ? file.substr(0, dot) : file;
   const std::wstring extension = hasExtension ? file.substr(dot) : std::wstring();
   if (scale >= 230) variants.push_back({stem + L"@300" + extension, 3});

@@ -15,15 +15,14 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-
-#include <gdiplus.h>
 
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "gdiplus_headers.h"
 
 namespace Toolkit {
 
@@ -52,7 +51,7 @@ struct CImageData {
   std::unique_ptr<Gdiplus::Bitmap> bitmap;
   std::wstring file;  // the file actually used (a variant or the plain one)
   int factor = 1;
-  int width = 0;   // pixels of the file
+  int width = 0;  // pixels of the file
   int height = 0;
 
   // Size of the plain image in its own pixels.

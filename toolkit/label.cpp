@@ -69,7 +69,8 @@ SIZE CLabelUI::EstimateText(SIZE available) {
   SIZE text = {0, 0};
   if (m_manager && !m_text.empty()) {
     if (const Gdiplus::Font* font = m_manager->GetFont(m_font)) {
-      const int width = m_style.wordWrap ? std::max(1, static_cast<int>(available.cx) - paddingX) : 0;
+      const int width =
+          m_style.wordWrap ? std::max(1, static_cast<int>(available.cx) - paddingX) : 0;
       const int height = std::max(1, static_cast<int>(available.cy) - paddingY);
       text = MeasureText(m_text, *font, m_style, width, height);
     }
@@ -103,7 +104,9 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
   } else if (key == L"disabledtextcolor") {
     if (ParseColour(value, colour)) SetDisabledTextColor(colour);
   } else if (key == L"align") {
-    SetAlign(lower == L"center" ? HAlign::Center : lower == L"right" ? HAlign::Right : HAlign::Left);
+    SetAlign(lower == L"center"  ? HAlign::Center
+             : lower == L"right" ? HAlign::Right
+                                 : HAlign::Left);
   } else if (key == L"valign") {
     SetVAlign(lower == L"top" ? VAlign::Top : lower == L"bottom" ? VAlign::Bottom : VAlign::Center);
   } else if (key == L"textpadding") {

@@ -20,8 +20,10 @@ void ToolkitLog(LogLevel level, const wchar_t* format, ...) {
   va_start(args, format);
   const int written = _vsnwprintf(text, 2047, format, args);
   va_end(args);
-  if (written < 0) text[2047] = L'\0';
-  else text[written] = L'\0';
+  if (written < 0)
+    text[2047] = L'\0';
+  else
+    text[written] = L'\0';
   handler(level, text);
 }
 

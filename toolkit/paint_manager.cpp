@@ -169,8 +169,7 @@ void CPaintManagerUI::SetScale(int percent) {
   m_images.clear();
   NeedUpdate();
   if (!m_window) return;
-  const LRESULT handled =
-      ::SendMessageW(m_window, g_setDpiMessage, MAKEWPARAM(old, percent), 0);
+  const LRESULT handled = ::SendMessageW(m_window, g_setDpiMessage, MAKEWPARAM(old, percent), 0);
   if (handled == 0 && ::IsWindow(m_window)) {
     RECT rc;
     ::GetWindowRect(m_window, &rc);
@@ -245,7 +244,8 @@ void CPaintManagerUI::Invalidate(const RECT& rc) {
   if (!m_window || IsRectEmptyOrInverted(rc)) return;
   m_dirty = UnionRect(m_dirty, rc);
   if (m_layered) {
-    if (!m_repaintPosted && ::PostMessageW(m_window, g_repaintMessage, 0, 0)) m_repaintPosted = true;
+    if (!m_repaintPosted && ::PostMessageW(m_window, g_repaintMessage, 0, 0))
+      m_repaintPosted = true;
   } else {
     ::InvalidateRect(m_window, &rc, FALSE);
   }
@@ -285,13 +285,13 @@ bool CPaintManagerUI::EnsureSurface(SIZE size) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   Utils::ScopedWindowDc screen(nullptr);
-  fresh.bitmap.reset(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &fresh.bits, nullptr, 0));
+  fresh.bitmap.reset(
+      ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &fresh.bits, nullptr, 0));
   fresh.dc.reset(::CreateCompatibleDC(screen.get()));
   if (!fresh.bitmap || !fresh.dc || !fresh.bits) return false;
   fresh.selection = std::make_unique<Utils::ScopedSelectObject>(fresh.dc.get(), fresh.bitmap.get());
-  fresh.canvas = std::make_unique<Gdiplus::Bitmap>(size.cx, size.cy, size.cx * 4,
-                                                   PixelFormat32bppPARGB,
-                                                   static_cast<BYTE*>(fresh.bits));
+  fresh.canvas = std::make_unique<Gdiplus::Bitmap>(
+      size.cx, size.cy, size.cx * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(fresh.bits));
   if (fresh.canvas->GetLastStatus() != Gdiplus::Ok) return false;
   fresh.size = size;
   // The old surface goes first: its selection must be undone before its
@@ -320,8 +320,8 @@ void CPaintManagerUI::Paint(HDC target) {
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     Gdiplus::SolidBrush clear(m_layered ? Gdiplus::Color(0, 0, 0, 0)
                                         : Gdiplus::Color(255, 255, 255, 255));
-    graphics.FillRectangle(&clear, Gdiplus::Rect(dirty.left, dirty.top, RectWidth(dirty),
-                                                 RectHeight(dirty)));
+    graphics.FillRectangle(
+        &clear, Gdiplus::Rect(dirty.left, dirty.top, RectWidth(dirty), RectHeight(dirty)));
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     if (m_root) m_root->DoPaint(graphics, dirty);
     graphics.Flush(Gdiplus::FlushIntentionSync);
@@ -338,8 +338,8 @@ void CPaintManagerUI::Present(HDC target, const RECT& dirty) {
     ::UpdateLayeredWindow(m_window, screen.get(), nullptr, &size, m_surface.dc.get(), &source, 0,
                           &blend, ULW_ALPHA);
   } else if (target) {
-    ::BitBlt(target, dirty.left, dirty.top, RectWidth(dirty), RectHeight(dirty),
-             m_surface.dc.get(), dirty.left, dirty.top, SRCCOPY);
+    ::BitBlt(target, dirty.left, dirty.top, RectWidth(dirty), RectHeight(dirty), m_surface.dc.get(),
+             dirty.left, dirty.top, SRCCOPY);
   }
 }
 
@@ -362,7 +362,8 @@ bool CPaintManagerUI::CopySurface(std::vector<uint32_t>& pixels, SIZE& size) con
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-  if (notifier && std::find(m_notifiers.begin(), m_notifiers.end(), notifier) == m_notifiers.end()) {
+  if (notifier &&
+      std::find(m_notifiers.begin(), m_notifiers.end(), notifier) == m_notifiers.end()) {
     m_notifiers.push_back(notifier);
   }
 }

@@ -9,9 +9,6 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-
-#include <gdiplus.h>
 
 #include <cstdint>
 #include <deque>
@@ -23,6 +20,7 @@
 
 #include "control.h"
 #include "font.h"
+#include "gdiplus_headers.h"
 #include "image.h"
 #include "notify.h"
 #include "skin_source.h"

@@ -22,8 +22,10 @@ Gdiplus::RectF ToRectF(const RECT& rc) {
 }
 
 void AddRoundRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, SIZE radius) {
-  const Gdiplus::REAL rx = std::min<Gdiplus::REAL>(static_cast<Gdiplus::REAL>(radius.cx), r.Width / 2);
-  const Gdiplus::REAL ry = std::min<Gdiplus::REAL>(static_cast<Gdiplus::REAL>(radius.cy), r.Height / 2);
+  const Gdiplus::REAL rx =
+      std::min<Gdiplus::REAL>(static_cast<Gdiplus::REAL>(radius.cx), r.Width / 2);
+  const Gdiplus::REAL ry =
+      std::min<Gdiplus::REAL>(static_cast<Gdiplus::REAL>(radius.cy), r.Height / 2);
   if (rx <= 0 || ry <= 0) {
     path.AddRectangle(r);
     return;
@@ -50,7 +52,8 @@ void FillWithBrush(Gdiplus::Graphics& graphics, const RECT& rc, const Gdiplus::B
 }
 
 std::unique_ptr<Gdiplus::StringFormat> MakeFormat(const CTextStyle& style) {
-  std::unique_ptr<Gdiplus::StringFormat> owned(Gdiplus::StringFormat::GenericTypographic()->Clone());
+  std::unique_ptr<Gdiplus::StringFormat> owned(
+      Gdiplus::StringFormat::GenericTypographic()->Clone());
   if (!owned) owned = std::make_unique<Gdiplus::StringFormat>();
   Gdiplus::StringFormat& format = *owned;
   INT flags = format.GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
@@ -115,7 +118,8 @@ void DrawBorder(Gdiplus::Graphics& graphics, const RECT& rc, Colour colour, cons
     AddRoundRect(path, ToRectF(rc), radius);
     RECT inner = MakeRect(rc.left + widest, rc.top + widest, rc.right - widest, rc.bottom - widest);
     if (!IsRectEmptyOrInverted(inner)) {
-      SIZE innerRadius = {std::max<LONG>(0, radius.cx - widest), std::max<LONG>(0, radius.cy - widest)};
+      SIZE innerRadius = {std::max<LONG>(0, radius.cx - widest),
+                          std::max<LONG>(0, radius.cy - widest)};
       AddRoundRect(path, ToRectF(inner), innerRadius);
     }
     path.SetFillMode(Gdiplus::FillModeAlternate);
@@ -213,4 +217,3 @@ SIZE MeasureText(const std::wstring& text, const Gdiplus::Font& font, const CTex
 }
 
 }  // namespace Toolkit
-

@@ -5,12 +5,10 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-
-#include <gdiplus.h>
 
 #include <string>
 
+#include "gdiplus_headers.h"
 #include "image.h"
 #include "ui_types.h"
 

@@ -31,8 +31,8 @@ class CZipSkinSource : public ISkinSource {
     std::string data;
     const ZRESULT result = ::UnzipItemToMemory(m_zip.get(), index, data);
     if (result != kZipOk) {
-      ToolkitLog(LogLevel::Warning, L"CZipSkinSource, entry '%s' cannot be read: %s",
-                 name.c_str(), ::FormatZipMessage(result).c_str());
+      ToolkitLog(LogLevel::Warning, L"CZipSkinSource, entry '%s' cannot be read: %s", name.c_str(),
+                 ::FormatZipMessage(result).c_str());
       return false;
     }
     bytes.swap(data);
@@ -51,7 +51,8 @@ class CZipSkinSource : public ISkinSource {
 std::shared_ptr<const ISkinSource> OpenZipSkinSource(const void* data, size_t size) {
   UniqueZip zip(::OpenZipMemory(data, size, nullptr));
   if (!zip) {
-    ToolkitLog(LogLevel::Error, L"Toolkit::OpenZipSkinSource, the skin archive cannot be opened: %s",
+    ToolkitLog(LogLevel::Error,
+               L"Toolkit::OpenZipSkinSource, the skin archive cannot be opened: %s",
                ::FormatZipMessage(kZipLastResult).c_str());
     return nullptr;
   }

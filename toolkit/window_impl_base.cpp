@@ -63,7 +63,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled) {
   handled = true;
   // The window draws its own frame.
   const LONG_PTR style = ::GetWindowLongPtrW(m_hwnd, GWL_STYLE);
-  ::SetWindowLongPtrW(m_hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME));
+  ::SetWindowLongPtrW(m_hwnd, GWL_STYLE,
+                      style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME));
   ::SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 

@@ -1,8 +1,8 @@
 #include "xml_document.h"
 
-#include <windows.h>
 #include <objidl.h>
 #include <shlwapi.h>
+#include <windows.h>
 #include <xmllite.h>
 
 #include "format.h"
@@ -61,10 +61,12 @@ bool ParseXmlDocument(const std::string& bytes, CXmlElement& root, std::wstring&
                                       static_cast<UINT>(bytes.size()));
   Utils::ComPtr<IXmlReader> reader;
   HRESULT hr = stream ? factory(__uuidof(IXmlReader), reader.put_void(), nullptr) : E_OUTOFMEMORY;
-  if (SUCCEEDED(hr)) hr = reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  if (SUCCEEDED(hr))
+    hr = reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   if (SUCCEEDED(hr)) hr = reader->SetInput(stream.get());
   if (FAILED(hr)) {
-    error = Utils::FormatString(L"the XML reader cannot start, hr=0x%08x", static_cast<unsigned>(hr));
+    error =
+        Utils::FormatString(L"the XML reader cannot start, hr=0x%08x", static_cast<unsigned>(hr));
     return false;
   }
 
@@ -104,8 +106,8 @@ bool ParseXmlDocument(const std::string& bytes, CXmlElement& root, std::wstring&
     UINT column = 0;
     reader->GetLineNumber(&line);
     reader->GetLinePosition(&column);
-    error = Utils::FormatString(L"XML error 0x%08x at line %u, column %u", static_cast<unsigned>(hr),
-                                line, column);
+    error = Utils::FormatString(L"XML error 0x%08x at line %u, column %u",
+                                static_cast<unsigned>(hr), line, column);
     return false;
   }
   if (!haveRoot || !open.empty()) {

@@ -134,12 +134,13 @@ LRESULT CBaseWindow::OnSetDPI(WPARAM wParam, LPARAM) {
     next.right = static_cast<LONG>(rc.left + (rc.right - rc.left - band) * ratio + band);
     next.bottom = static_cast<LONG>(rc.top + (rc.bottom - rc.top - band) * ratio + band);
   }
-  LogInfo(L"CBaseWindow::OnSetDPI to scale1=%d, scale2=%d, oldrect=(%d,%d)(%dx%d) "
-          L"newrect=(%d,%d)(%dx%d)",
-          oldScale, newScale, static_cast<int>(rc.left), static_cast<int>(rc.top),
-          static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top),
-          static_cast<int>(next.left), static_cast<int>(next.top),
-          static_cast<int>(next.right - next.left), static_cast<int>(next.bottom - next.top));
+  LogInfo(
+      L"CBaseWindow::OnSetDPI to scale1=%d, scale2=%d, oldrect=(%d,%d)(%dx%d) "
+      L"newrect=(%d,%d)(%dx%d)",
+      oldScale, newScale, static_cast<int>(rc.left), static_cast<int>(rc.top),
+      static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top),
+      static_cast<int>(next.left), static_cast<int>(next.top),
+      static_cast<int>(next.right - next.left), static_cast<int>(next.bottom - next.top));
   ::SetWindowPos(m_hwnd, nullptr, next.left, next.top, next.right - next.left,
                  next.bottom - next.top, SWP_NOZORDER | SWP_NOACTIVATE);
   return 1;

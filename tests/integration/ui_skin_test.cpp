@@ -1,7 +1,6 @@
 // The installer's preparation of its window toolkit, seen in its log: DPI
 // awareness unless turned off, a forced DPI or scale, and the skin source.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -66,20 +65,18 @@ TEST_P(InstallerSkinSetUp, LogsWhatItSets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, InstallerSkinSetUp,
-    ::testing::Values(
-        SkinCase{L"", true, nullptr},
-        SkinCase{L"--dpiaware=false", false, nullptr},
-        SkinCase{L"--dpiaware=no", false, nullptr},
-        SkinCase{L"--dpiaware=0", false, nullptr},
-        SkinCase{L"--dpiaware=FALSE", true, nullptr},  // case-sensitive
-        SkinCase{L"--dpiaware=yes", true, nullptr},
-        SkinCase{L"--dpi=144", true, "CInstallApp::_InitUISkin, dpi=144"},
-        SkinCase{L"--dpi=12ab", true, "CInstallApp::_InitUISkin, dpi=12"},
-        SkinCase{L"--dpi=abc", true, "CInstallApp::_InitUISkin, dpi=0"},
-        SkinCase{L"--scale=150", true, "CInstallApp::_InitUISkin, scale=150"},
-        SkinCase{L"--scale=999", true, "CInstallApp::_InitUISkin, scale=999"},
-        SkinCase{L"--scale=1", true, "CInstallApp::_InitUISkin, scale=1"},
-        SkinCase{L"--scale=0", true, nullptr},
-        SkinCase{L"--scale=1000", true, nullptr},
-        SkinCase{L"--skin_dir --dpiaware=no", false, nullptr},
-        SkinCase{L"--skin_dir=anything", true, nullptr}));
+    ::testing::Values(SkinCase{L"", true, nullptr}, SkinCase{L"--dpiaware=false", false, nullptr},
+                      SkinCase{L"--dpiaware=no", false, nullptr},
+                      SkinCase{L"--dpiaware=0", false, nullptr},
+                      SkinCase{L"--dpiaware=FALSE", true, nullptr},  // case-sensitive
+                      SkinCase{L"--dpiaware=yes", true, nullptr},
+                      SkinCase{L"--dpi=144", true, "CInstallApp::_InitUISkin, dpi=144"},
+                      SkinCase{L"--dpi=12ab", true, "CInstallApp::_InitUISkin, dpi=12"},
+                      SkinCase{L"--dpi=abc", true, "CInstallApp::_InitUISkin, dpi=0"},
+                      SkinCase{L"--scale=150", true, "CInstallApp::_InitUISkin, scale=150"},
+                      SkinCase{L"--scale=999", true, "CInstallApp::_InitUISkin, scale=999"},
+                      SkinCase{L"--scale=1", true, "CInstallApp::_InitUISkin, scale=1"},
+                      SkinCase{L"--scale=0", true, nullptr},
+                      SkinCase{L"--scale=1000", true, nullptr},
+                      SkinCase{L"--skin_dir --dpiaware=no", false, nullptr},
+                      SkinCase{L"--skin_dir=anything", true, nullptr}));

@@ -19,8 +19,8 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
     if (done()) return true;
     const ULONGLONG now = ::GetTickCount64();
     if (now >= end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)),
-                                QS_ALLINPUT);
+    ::MsgWaitForMultipleObjects(
+        0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)), QS_ALLINPUT);
   }
 }
 

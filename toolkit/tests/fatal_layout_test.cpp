@@ -1,7 +1,6 @@
 // A layout that is missing or cannot be parsed ends the program that tries to
 // show it: an error box captioned "Duilib", then exit code 1.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>

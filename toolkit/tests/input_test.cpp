@@ -61,10 +61,10 @@ TEST_F(ToolkitInput, ClickRaisesOneClickWithItsSender) {
 }
 
 TEST_F(ToolkitInput, PressReleasedElsewhereOrOnADisabledButtonDoesNothing) {
-  Press(70, 40, 200, 150);  // released outside the button
-  Press(190, 40, 190, 40);  // the disabled button
+  Press(70, 40, 200, 150);    // released outside the button
+  Press(190, 40, 190, 40);    // the disabled button
   Press(250, 150, 250, 150);  // an empty area
-  Press(200, 150, 70, 40);  // pressed outside, released over the button
+  Press(200, 150, 70, 40);    // pressed outside, released over the button
   EXPECT_TRUE(window.notifications.empty());
   EXPECT_FALSE(static_cast<CButtonUI*>(Find(L"ok"))->IsPushed());
 }

@@ -17,7 +17,8 @@
 namespace {
 
 // The PNG encoder of GDI+.
-const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+const CLSID kPngEncoder = {
+    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
 bool SaveSurface(Toolkit::CPaintManagerUI& pm, const std::wstring& path) {
   std::vector<uint32_t> pixels;
@@ -70,8 +71,9 @@ bool EndsWith(const std::wstring& text, const wchar_t* suffix) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fputws(L"usage: toolkit_layout_host <skin folder or .zip> <layout> [seconds] [surface.png]\n",
-                stderr);
+    std::fputws(
+        L"usage: toolkit_layout_host <skin folder or .zip> <layout> [seconds] [surface.png]\n",
+        stderr);
     return 2;
   }
   Utils::ComApartment com;

@@ -81,8 +81,10 @@ TEST_F(ToolkitLayout, RectanglesAtScale100) {
   // A hidden control takes no room until it is shown.
   window.GetPaintManager().FindControl(L"hidden")->SetVisible(true);
   ExpectRects(window,
-              {{L"hidden", {0, 40, 400, 90}}, {L"body", {20, 100, 380, 260}},
-               {L"flex", {20, 130, 380, 260}}, {L"bottom", {5, 270, 65, 295}}},
+              {{L"hidden", {0, 40, 400, 90}},
+               {L"body", {20, 100, 380, 260}},
+               {L"flex", {20, 130, 380, 260}},
+               {L"bottom", {5, 270, 65, 295}}},
               "hidden control shown");
 
   // A fixed size given to a floating control replaces its pos size.
@@ -128,8 +130,9 @@ TEST_F(ToolkitLayout, AutoCalcHeightFollowsWrappedText) {
   EXPECT_GT(one.cy, 28);
   EXPECT_EQ(label->GetHeight(), one.cy);
 
-  label->SetText(L"A much longer message that cannot fit on one line of this narrow label, "
-                 L"so it wraps over several lines of text.");
+  label->SetText(
+      L"A much longer message that cannot fit on one line of this narrow label, "
+      L"so it wraps over several lines of text.");
   const SIZE several = label->EstimateText(SIZE{300, 500});
   const int lineHeight = one.cy - 28;
   EXPECT_GE(several.cy - 28, 3 * lineHeight - 3);

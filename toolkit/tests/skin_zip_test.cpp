@@ -47,7 +47,8 @@ TEST(ToolkitZipSkin, WindowFromArchiveInMemory) {
   EXPECT_EQ(ClientSize(window).cx, 478);
   auto* title = static_cast<CLabelUI*>(window.GetPaintManager().FindControl(L"title"));
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->GetText(), L"Tavik Toolkit \x00B7 \x5DE5\x5177\x5305 \x00B7 \x30C4\x30FC\x30EB\x30AD\x30C3\x30C8");
+  EXPECT_EQ(title->GetText(),
+            L"Tavik Toolkit \x00B7 \x5DE5\x5177\x5305 \x00B7 \x30C4\x30FC\x30EB\x30AD\x30C3\x30C8");
   window.GetPaintManager().SetScale(250);
   const CImageData* logo = window.GetPaintManager().GetImage(L"images/variant.png");
   ASSERT_NE(logo, nullptr);

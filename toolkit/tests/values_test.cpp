@@ -15,10 +15,14 @@ TEST(ToolkitValues, ColoursParseAlphaFirst) {
     bool ok;
     Colour value;
   } cases[] = {
-      {L"#FF3370FF", true, 0xFF3370FF}, {L"#4C000000", true, 0x4C000000},
-      {L"#00FFFFFF", true, 0x00FFFFFF}, {L"00000000", true, 0x00000000},
-      {L"#3370FF", true, 0xFF3370FF},   {L"0xDF3370FF", true, 0xDF3370FF},
-      {L"", false, 0},                  {L"#GG000000", false, 0},
+      {L"#FF3370FF", true, 0xFF3370FF},
+      {L"#4C000000", true, 0x4C000000},
+      {L"#00FFFFFF", true, 0x00FFFFFF},
+      {L"00000000", true, 0x00000000},
+      {L"#3370FF", true, 0xFF3370FF},
+      {L"0xDF3370FF", true, 0xDF3370FF},
+      {L"", false, 0},
+      {L"#GG000000", false, 0},
       {L"#1FF3370FF", false, 0},
   };
   for (const Case& c : cases) {
@@ -56,11 +60,8 @@ TEST(ToolkitValues, ScalingRoundsLikeMulDiv) {
   } cases[] = {
       {5, 150, 100, 8},    // 7.5 rounds away from zero
       {-5, 150, 100, -8},  //
-      {400, 150, 100, 600},
-      {144, 100, 96, 150},
-      {120, 100, 96, 125},
-      {1, 100, 150, 1},  // 0.67
-      {7, 0, 0, 0},      // no denominator
+      {400, 150, 100, 600}, {144, 100, 96, 150}, {120, 100, 96, 125}, {1, 100, 150, 1},  // 0.67
+      {7, 0, 0, 0},  // no denominator
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MulDivRound(c.x, c.numerator, c.denominator), c.expected)
@@ -74,8 +75,8 @@ TEST(ToolkitValues, ImageDescriptions) {
   EXPECT_FALSE(bare.hasDest);
   EXPECT_FALSE(bare.noScale);
 
-  const CImageSpec full =
-      ParseImageSpec(L"file='skin/frame140x140.png' corner='46,34,46,58' dest='1,1,11,11' noscale='true'");
+  const CImageSpec full = ParseImageSpec(
+      L"file='skin/frame140x140.png' corner='46,34,46,58' dest='1,1,11,11' noscale='true'");
   EXPECT_EQ(full.file, L"skin/frame140x140.png");
   EXPECT_EQ(full.corner.left, 46);
   EXPECT_EQ(full.corner.bottom, 58);
@@ -99,7 +100,8 @@ TEST(ToolkitValues, ImageVariantsByScale) {
   };
   for (const Case& c : cases) {
     std::vector<std::wstring> files;
-    for (const CImageVariant& v : ImageVariantsForScale(L"skin/logo.png", c.scale)) files.push_back(v.file);
+    for (const CImageVariant& v : ImageVariantsForScale(L"skin/logo.png", c.scale))
+      files.push_back(v.file);
     EXPECT_EQ(files, c.files) << c.scale;
   }
   // A dot in a folder name is not an extension.
@@ -111,13 +113,11 @@ TEST(ToolkitValues, MonitorScaleRule) {
     int monitorDpi, desktopHorzRes, horzRes, logPixelsX, expected;
   } cases[] = {
       {144, 1920, 1920, 96, 150},  // the monitor's own DPI wins
-      {120, 1920, 1920, 96, 125},
-      {96, 1920, 1920, 96, 100},
-      {0, 1920, 1920, 96, 100},     // no Shcore: the device ratio
-      {96, 2880, 1920, 96, 150},    // a virtualised device: DESKTOPHORZRES / HORZRES
-      {0, 1920, 1920, 144, 150},    // LOGPIXELSX with a ratio of 100
-      {97, 1920, 1920, 96, 101},
-      {0, 1920, 0, 96, 100},        // no resolution: no ratio
+      {120, 1920, 1920, 96, 125}, {96, 1920, 1920, 96, 100},
+      {0, 1920, 1920, 96, 100},   // no Shcore: the device ratio
+      {96, 2880, 1920, 96, 150},  // a virtualised device: DESKTOPHORZRES / HORZRES
+      {0, 1920, 1920, 144, 150},  // LOGPIXELSX with a ratio of 100
+      {97, 1920, 1920, 96, 101},  {0, 1920, 0, 96, 100},  // no resolution: no ratio
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CDPI::MonitorScaleFromValues(c.monitorDpi, c.desktopHorzRes, c.horzRes, c.logPixelsX),
@@ -146,10 +146,11 @@ TEST(ToolkitValues, ProcessScaleFromDpiAndScale) {
 TEST(ToolkitValues, XmlDocumentsAndErrors) {
   CXmlElement root;
   std::wstring error;
-  ASSERT_TRUE(ParseXmlDocument(
-      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-      "<Window size=\"10,20\"><Font id=\"1\"/><VerticalLayout name=\"a\"><Label text=\"\xE7\xAB\x8B\"/></VerticalLayout></Window>",
-      root, error))
+  ASSERT_TRUE(
+      ParseXmlDocument("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<Window size=\"10,20\"><Font id=\"1\"/><VerticalLayout name=\"a\"><Label "
+                       "text=\"\xE7\xAB\x8B\"/></VerticalLayout></Window>",
+                       root, error))
       << std::string(error.begin(), error.end());
   EXPECT_EQ(root.name, L"Window");
   ASSERT_NE(root.Find(L"size"), nullptr);
@@ -158,9 +159,9 @@ TEST(ToolkitValues, XmlDocumentsAndErrors) {
   ASSERT_EQ(root.children[1].children.size(), 1u);
   EXPECT_EQ(*root.children[1].children[0].Find(L"text"), L"\x7ACB");
 
-  for (const char* broken : {"<Window><VerticalLayout></Window>", "", "not xml",
-                             "<Window/><Window/>",
-                             "<!DOCTYPE Window [<!ENTITY x \"y\">]><Window/>"}) {
+  for (const char* broken :
+       {"<Window><VerticalLayout></Window>", "", "not xml", "<Window/><Window/>",
+        "<!DOCTYPE Window [<!ENTITY x \"y\">]><Window/>"}) {
     EXPECT_FALSE(ParseXmlDocument(broken, root, error)) << broken;
     EXPECT_FALSE(error.empty());
   }

@@ -146,10 +146,11 @@ TEST_F(ToolkitWindow, MissingFontFaceFallsBackToOneWithChineseAndJapanese) {
   Utils::ScopedSelectObject select(dc.get(), font.get());
   const wchar_t text[] = L"\x7ACB\x5373\x5B89\x88C5\x30A4\x30F3\x30B9\x30C8\x30FC\x30EB";
   WORD glyphs[ARRAYSIZE(text) - 1] = {};
-  ASSERT_NE(::GetGlyphIndicesW(dc.get(), text, ARRAYSIZE(text) - 1, glyphs,
-                               GGI_MARK_NONEXISTING_GLYPHS),
-            GDI_ERROR);
-  for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "face " << std::string(face.begin(), face.end());
+  ASSERT_NE(
+      ::GetGlyphIndicesW(dc.get(), text, ARRAYSIZE(text) - 1, glyphs, GGI_MARK_NONEXISTING_GLYPHS),
+      GDI_ERROR);
+  for (WORD glyph : glyphs)
+    EXPECT_NE(glyph, 0xFFFF) << "face " << std::string(face.begin(), face.end());
 }
 
 TEST_F(ToolkitWindow, LayeredSurfaceCarriesTheShadowAlpha) {
@@ -188,7 +189,8 @@ TEST_F(ToolkitWindow, LayeredSurfaceCarriesTheShadowAlpha) {
 }
 
 TEST_F(ToolkitWindow, OpaqueWindowWithoutBktrans) {
-  skin.AddLayout(L"w.xml", R"(<Window size="100,80"><VerticalLayout bkcolor="#FF102030"/></Window>)");
+  skin.AddLayout(L"w.xml",
+                 R"(<Window size="100,80"><VerticalLayout bkcolor="#FF102030"/></Window>)");
   TestWindow window(L"w.xml");
   ASSERT_NE(window.Open(), nullptr);
   EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);

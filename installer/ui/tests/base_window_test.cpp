@@ -2,7 +2,6 @@
 // creation, hit testing for dragging, the close paths, caption buttons,
 // one-shot timers, calls from other threads, the DPI rules and content size.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <atomic>
@@ -122,8 +121,8 @@ TEST_F(BaseWindowTest, HitTestDragsByEmptyAreasAndPlainLayoutsOnly) {
     const wchar_t* where;
     LRESULT answer;
   } controls[] = {
-      {L"titlebar", HTCAPTION}, {L"plain", HTCAPTION},  {L"button", HTCLIENT},
-      {L"option", HTCLIENT},    {L"edit", HTCLIENT},    {L"text", HTCLIENT},
+      {L"titlebar", HTCAPTION}, {L"plain", HTCAPTION},   {L"button", HTCLIENT},
+      {L"option", HTCLIENT},    {L"edit", HTCLIENT},     {L"text", HTCLIENT},
       {L"label", HTCLIENT},     {L"progress", HTCLIENT}, {L"closebtn", HTCLIENT},
   };
   for (const Case& c : controls) {
@@ -253,11 +252,11 @@ TEST_F(BaseWindowTest, SetDpiKeepsTheShadowBandAndTheTopLeftCorner) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right - after.left, 1038);  // (718 − 78) × 1.5 + 78
   EXPECT_EQ(after.bottom - after.top, 768);   // (538 − 78) × 1.5 + 78
-  EXPECT_EQ(log.Count("INFO", Utils::FormatString(
-                                  L"CBaseWindow::OnSetDPI to scale1=100, scale2=150, "
-                                  L"oldrect=(%d,%d)(718x538) newrect=(%d,%d)(1038x768)",
-                                  before.left, before.top, before.left, before.top)),
-            1);
+  EXPECT_EQ(
+      log.Count("INFO", Utils::FormatString(L"CBaseWindow::OnSetDPI to scale1=100, scale2=150, "
+                                            L"oldrect=(%d,%d)(718x538) newrect=(%d,%d)(1038x768)",
+                                            before.left, before.top, before.left, before.top)),
+      1);
   // The content got the new scale; the unscaled padding kept the band.
   const RECT content = window->GetPaintManager().FindControl(L"container_panel")->GetPos();
   EXPECT_EQ(content.left, 39);

@@ -2,7 +2,6 @@
 // cases run alone): dragging the window by an empty area, and a click on a
 // button that raises exactly one "click".
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <atomic>
