@@ -70,7 +70,9 @@ void CBaseWindow::RunAfter(UINT delayMs, std::function<void()> callable) {
 
 void CBaseWindow::RunInUIThread(std::function<void()> callable) {
   auto copy = std::make_unique<std::function<void()>>(std::move(callable));
-  if (::PostMessageW(m_hwnd, m_runInUIMessage, reinterpret_cast<WPARAM>(copy.get()), 0)) {
+  // Without a window the message would become a thread message that nobody runs.
+  if (m_hwnd &&
+      ::PostMessageW(m_hwnd, m_runInUIMessage, reinterpret_cast<WPARAM>(copy.get()), 0)) {
     copy.release();  // the queue owns it until OnRunInUIThread
   } else {
     LogWarn(L"CBaseWindow::RunInUIThread, PostMessage failed, error=%d",
