@@ -28,6 +28,8 @@ int CInstallApp::Run(const wchar_t* commandLine) {
 }
 
 int CInstallApp::_RunCommand() {
+  if (m_command == L"msi_install") return _RunMsiInstall();
+  if (m_command == L"msi_uninstall") return _RunUninstallMsi();
   LogWarn(L"CApplication::Run, command '%s' is not available in this build", m_command.c_str());
   return 0;
 }
