@@ -1,5 +1,8 @@
 #include "active_setup.h"
 
+#include <cwctype>
+#include <cwchar>
+
 #include "elevation.h"
 #include "format.h"
 #include "install_app.h"
@@ -100,6 +103,19 @@ void GrandProcessPrivilege() {
 
 namespace InstallUtils {
 
+bool IsValidComponentId(const std::wstring& id) {
+  static const wchar_t kPattern[] = L"{........-....-....-....-............}";
+  if (id.size() != wcslen(kPattern)) return false;
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (kPattern[i] == L'.') {
+      if (!iswxdigit(id[i])) return false;
+    } else if (id[i] != kPattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::wstring FormatActiveSetupVersion(DWORD seed) {
   return Utils::FormatString(L"%d,%d,%d,%d", static_cast<int>(seed >> 24),
                              static_cast<int>((seed >> 16) & 255), static_cast<int>((seed >> 8) & 255),
@@ -119,6 +135,10 @@ int CInstallApp::_RunMsiInstall() {
     LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid empty");
     return kResultMsiGuidMissing;
   }
+  if (!InstallUtils::IsValidComponentId(guid)) {
+    LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid invalid, guid=%s", guid.c_str());
+    return kResultMsiGuidMissing;
+  }
   _DeleteAllUsersActiveSetupFlag(guid);
   _IncreaseActiveSetupVersion(guid);
   return 0;
@@ -128,6 +148,10 @@ int CInstallApp::_RunUninstallMsi() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
   if (guid.empty()) {
     LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid empty");
+    return kResultMsiGuidMissing;
+  }
+  if (!InstallUtils::IsValidComponentId(guid)) {
+    LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid invalid, guid=%s", guid.c_str());
     return kResultMsiGuidMissing;
   }
   _RunMsiUninstall(guid);

@@ -27,6 +27,11 @@ std::vector<std::wstring> EnumRegSubKeys(HKEY key);
 
 namespace InstallUtils {
 
+// Whether id is a registry-safe component identifier: a GUID in braces
+// ({xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}, hexadecimal digits), so that it can
+// never name another key or a parent of one in the deletions.
+bool IsValidComponentId(const std::wstring& id);
+
 // "a,b,c,d" from the four bytes of the version seed, high byte first.
 std::wstring FormatActiveSetupVersion(DWORD seed);
 
