@@ -46,10 +46,10 @@ endif()
 
 # Icon archive: one entry named icon.ico.
 set(TAVIK_ICON_ARCHIVE "${_out}/icon.zip")
+file(MAKE_DIRECTORY "${_out}/icon")
 add_custom_command(
   OUTPUT "${TAVIK_ICON_ARCHIVE}"
-  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_out}/icon" "${TAVIK_ICON_ARCHIVE}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_out}/icon"
+  COMMAND "${CMAKE_COMMAND}" -E rm -f "${TAVIK_ICON_ARCHIVE}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${TAVIK_ICON}" "${_out}/icon/icon.ico"
   COMMAND "${TAVIK_7ZZ}" a -tzip -mx=9 -bd -bso0 "${TAVIK_ICON_ARCHIVE}" icon.ico
   WORKING_DIRECTORY "${_out}/icon"
