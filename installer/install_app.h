@@ -27,6 +27,20 @@ class CInstallApp : public CTavikApp {
   void _DeleteAllUsersActiveSetupFlag(const std::wstring& componentId);
   void _DeleteOtherUsersActiveSetupFlag(const std::wstring& componentId);
 
+ protected:
+  // Relaunches; true when another process now does the work.
+  bool _CheckRunAsDesktopUser(const std::wstring& commandLine);
+  bool _CheckRunAsAdmin(const std::wstring& commandLine);
+  // Loads the install window's skin (the embedded archive or a skin folder).
+  bool _InitUISkin();
+
+  int _RunInstallQuiet();
+  int _RunInstallUI();
+  // Build-time archive commands.
+  int _RunPackZip();
+  int _RunUnpack();
+  int _RunUnzip();
+
  private:
   // The log folder: --log_dir when given (even empty), else the product's
   // data folder under the roaming application data plus "sdk_storage\log".
