@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app.h"
+#include "command_path.h"
 #include "log.h"
 #include "path_util.h"
 #include "registry_records.h"
@@ -26,12 +27,6 @@ bool FileExists(const std::wstring& path) {
 }
 
 }  // namespace
-
-std::wstring ExtractCommandPath(const std::wstring& command) {
-  if (command.empty() || command[0] != L'"') return command;
-  const size_t close = command.find(L'"', 1);
-  return command.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
-}
 
 void CleanDeprecatedUninstallInfo(const std::wstring& newUninstallerPath) {
   const std::wstring target = ExtractCommandPath(

@@ -9,10 +9,6 @@
 
 namespace InstallUtils {
 
-// The program path of a command text: the quoted part when the text starts
-// with a double quote (to the next quote or the end), else the whole text.
-std::wstring ExtractCommandPath(const std::wstring& command);
-
 // Removes the "Tavik" uninstall entry when it starts an uninstaller in the
 // folder of newUninstallerPath.
 void CleanDeprecatedUninstallInfo(const std::wstring& newUninstallerPath);
