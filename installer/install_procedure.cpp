@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,22 +43,17 @@ int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
 
 // Ends every process that holds a file open inside the install root, on a
 // thread of its own so that a stuck search cannot hold the install forever.
-DWORD WINAPI KillLockHoldersThread(void* parameter) {
-  std::unique_ptr<std::wstring> root(static_cast<std::wstring*>(parameter));
-  KillLockHolders(*root);
-  return 0;
-}
-
 void CloseLockHolders(const std::wstring& root) {
-  auto* rootCopy = new std::wstring(root);
-  Utils::UniqueHandle thread(::CreateThread(nullptr, 0, KillLockHoldersThread, rootCopy, 0, nullptr));
+  wchar_t* rootCopy = _wcsdup(root.c_str());  // freed by the thread
+  Utils::UniqueHandle thread(
+      ::CreateThread(nullptr, 0, KillLockHolders, rootCopy, 0, nullptr));
   if (!thread) {
-    delete rootCopy;
+    free(rootCopy);
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;
   }
   if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
-    // The search is stuck in a system call; its root copy is leaked with it.
+    // The search is stuck in a system call; its root copy goes with it.
     ::TerminateThread(thread.get(), 1);
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;
