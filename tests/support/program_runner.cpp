@@ -60,10 +60,10 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
 ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
                                 const std::wstring& workingDirectory,
                                 unsigned long timeoutMs) const {
-  std::vector<wchar_t> environment = BuildEnvironment({{L"APPDATA", roaming()},
-                                                       {L"LOCALAPPDATA", local()},
-                                                       {L"TEMP", temp()},
-                                                       {L"TMP", temp()}});
+  std::map<std::wstring, std::wstring> overrides = {
+      {L"APPDATA", roaming()}, {L"LOCALAPPDATA", local()}, {L"TEMP", temp()}, {L"TMP", temp()}};
+  for (const auto& [name, value] : m_environment) overrides[name] = value;
+  std::vector<wchar_t> environment = BuildEnvironment(overrides);
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
   const std::wstring cwd = workingDirectory.empty() ? work() : workingDirectory;

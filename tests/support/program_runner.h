@@ -26,6 +26,11 @@ class TestUserProfile {
   std::wstring temp() const { return m_root / L"Temp"; }
   std::wstring work() const { return m_root / L"Work"; }
 
+  // Gives later runs this environment variable (replacing the profile's own).
+  void SetEnvironment(const std::wstring& name, const std::wstring& value) {
+    m_environment[name] = value;
+  }
+
   // Starts "<program>" <arguments> with this profile's folders and working
   // directory (work() unless given), waits for it (at most timeoutMs).
   ProgramRun Run(const std::wstring& program, const std::wstring& arguments,
@@ -34,6 +39,7 @@ class TestUserProfile {
 
  private:
   ScopedTempDir m_root;
+  std::map<std::wstring, std::wstring> m_environment;
 };
 
 // Lines of a UTF-8 CR LF text file; empty when it cannot be read.
