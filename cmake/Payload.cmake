@@ -1,14 +1,12 @@
 # What the installer carries: the payload (a 7z archive of the application's
-# files), the icon archive (a zip holding icon.ico) and the skin archive (a zip
-# of stored entries). A release engineer points these variables at their own
+# files) and the icon archive (a zip holding icon.ico); the skin archive is
+# made beside the installer (installer/CMakeLists.txt). A release engineer points these variables at their own
 # product without editing the sources.
 
 set(TAVIK_PAYLOAD "" CACHE PATH
     "Application to ship: a folder holding it with its manifest.json, or a ready .7z or .zip archive (default: the built-in sample application)")
 set(TAVIK_ICON "${PROJECT_SOURCE_DIR}/installer/resources/icon.ico" CACHE FILEPATH
     "Product icon (.ico) placed in the install root and used by the shortcuts")
-set(TAVIK_SKIN_DIR "${PROJECT_SOURCE_DIR}/installer/resources/skin" CACHE PATH
-    "Folder with the install window's layouts and images")
 
 find_program(TAVIK_7ZZ NAMES 7zz REQUIRED)
 set(_out "${CMAKE_BINARY_DIR}/embedded")
@@ -56,16 +54,5 @@ add_custom_command(
   DEPENDS "${TAVIK_ICON}"
   COMMENT "Packing the icon archive")
 
-# Skin archive: stored entries, so the window can read them in place.
-set(TAVIK_SKIN_ARCHIVE "${_out}/skin.zip")
-file(GLOB_RECURSE _skin_files CONFIGURE_DEPENDS "${TAVIK_SKIN_DIR}/*")
-add_custom_command(
-  OUTPUT "${TAVIK_SKIN_ARCHIVE}"
-  COMMAND "${CMAKE_COMMAND}" -E rm -f "${TAVIK_SKIN_ARCHIVE}"
-  COMMAND "${TAVIK_7ZZ}" a -tzip -mx=0 -bd -bso0 "${TAVIK_SKIN_ARCHIVE}" "./*"
-  WORKING_DIRECTORY "${TAVIK_SKIN_DIR}"
-  DEPENDS ${_skin_files}
-  COMMENT "Packing the skin archive")
-
 add_custom_target(tavik_embedded_archives
-  DEPENDS "${TAVIK_PAYLOAD_ARCHIVE}" "${TAVIK_ICON_ARCHIVE}" "${TAVIK_SKIN_ARCHIVE}")
+  DEPENDS "${TAVIK_PAYLOAD_ARCHIVE}" "${TAVIK_ICON_ARCHIVE}")

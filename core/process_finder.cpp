@@ -93,14 +93,14 @@ void CTavikProcessFinder::OnFoundProcess(const CFoundProcess& process, bool* mat
   // for relative to our own current directory.
   if (root.empty()) return;
   if (!m_targetDirectory.empty() && !Utils::StartsWithNoCase(root, m_targetDirectory)) return;
+  const bool current = _wcsicmp(process.m_name.c_str(), m_exeFileName.c_str()) == 0;
+  if (!current && _wcsicmp(process.m_name.c_str(), m_legacyExeName.c_str()) != 0) return;
   if (!Utils::HasVersionFile(root)) return;
-
-  if (_wcsicmp(process.m_name.c_str(), m_exeFileName.c_str()) == 0) {
+  if (current) {
     m_result->second.push_back(process);
     *match = true;
     return;
   }
-  if (_wcsicmp(process.m_name.c_str(), m_legacyExeName.c_str()) != 0) return;
   // Processes of the installation registered under the legacy product key
   // belong to that product.
   if (m_legacyExeName == L"Tavik.exe" && !m_legacyInstallDir.empty() &&

@@ -11,16 +11,18 @@
 #include "directory_util.h"
 #include "file_util.h"
 #include "install_layout.h"
+#include "install_root.h"
+#include "delete_data_task.h"
 #include "known_folders.h"
 #include "lock_holders.h"
 #include "log.h"
 #include "path_util.h"
-#include "payload_7z.h"
 #include "registry_records.h"
 #include "registry_util.h"
 #include "resource_util.h"
 #include "shell_notify.h"
-#include "shortcuts.h"
+#include "shortcut_file.h"
+#include "shortcut_finder.h"
 #include "string_util.h"
 #include "unique_resource.h"
 #include "zip/unzip_file.h"
@@ -194,7 +196,7 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
   if (Chosen(&CInstallConfig::m_createDesktopShortcut) || anyRemoved) {
     const std::wstring link = Utils::GetDesktopShortcutPath(productName);
     LogInfo(L"InstallUtils::Install create desktop icon %s", link.c_str());
-    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon, m_appUserModelId)) {
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
       LogError(L"InstallUtils::Install failed, create desktop icon '%s' failed, error=%d",
                link.c_str(), LastError());
       *result = Fail(kInstallDesktopShortcutFailed);
@@ -206,7 +208,7 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
   if (Chosen(&CInstallConfig::m_createStartMenuShortcut) || anyRemoved) {
     const std::wstring link = Utils::GetStartMenuShortcutPath(productName);
     LogInfo(L"InstallUtils::Install create start menu %s", link.c_str());
-    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon, m_appUserModelId)) {
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
       LogWarn(L"InstallUtils::Install warn, create start menu '%s' failed, error=%d",
               link.c_str(), LastError());
     }
@@ -256,7 +258,7 @@ int InstallRun::Run() {
   Report(2);
 
   m_root = (m_config && !m_config->m_installDir.empty()) ? m_config->m_installDir
-                                                          : Utils::GetInstallDir();
+                                                          : Utils::GetInstallDir(m_product);
   m_versionName = m_product.m_versionDirName;
   m_versionDir = Utils::PathJoin(m_root, m_versionName);
   if (m_config && m_config->m_useUnzippedDir) {
@@ -326,7 +328,7 @@ int InstallRun::Run() {
 
   Report(97);
   CleanDeprecatedStartItem(m_launcher);
-  Utils::CreateDeleteDataTask(m_root);
+  Utils::CreateDeleteDataTask(m_product, m_root);
 
   ::DeleteFileW(versionFile.c_str());
   ::DeleteFileW(Utils::PathJoin(m_root, m_product.m_productNameEn + L".ini").c_str());
@@ -338,9 +340,10 @@ int InstallRun::Run() {
   }
 
   Report(98);
-  const std::vector<std::wstring> removed = Utils::RemoveInvalidShortcuts();
-  for (const std::wstring& link : removed) {
-    LogWarn(L"InstallUtils::Install, delete invalid shortcut %s", link.c_str());
+  std::vector<CShortcutInfo> removed;
+  Utils::RemoveInvalidShortcuts(m_product, removed);
+  for (const CShortcutInfo& link : removed) {
+    LogWarn(L"InstallUtils::Install, delete invalid shortcut %s", link.m_lnkPath.c_str());
   }
   int result = kInstallOk;
   if (!CreateShortcuts(!removed.empty(), &result)) return result;

@@ -35,7 +35,11 @@ class SystemDirFile {
       : m_name(L"tavik-" + tag + L"-" + std::to_wstring(::GetCurrentProcessId()) + L".dll"),
         m_path(Utils::GetSystemDllPath(m_name)),
         m_placed(::CopyFileW(source.c_str(), m_path.c_str(), FALSE) != FALSE) {}
-  ~SystemDirFile() { ::DeleteFileW(m_path.c_str()); }
+  ~SystemDirFile() {
+    // A library that was wrongly loaded would keep the file: unload it first.
+    if (HMODULE loaded = ::GetModuleHandleW(m_path.c_str())) ::FreeLibrary(loaded);
+    ::DeleteFileW(m_path.c_str());
+  }
   SystemDirFile(const SystemDirFile&) = delete;
   SystemDirFile& operator=(const SystemDirFile&) = delete;
 
