@@ -100,3 +100,11 @@ int CInstallApp::_RunInstallQuiet() {
   config.m_installDir = target;
   return InstallUtils::Install(&config, ProgressCallback());
 }
+
+int CInstallApp::_RunInstallUI() {
+  LogInfo(L"CApplication::_RunInstallUI");
+  // The install window comes with the installer's skin; until then the
+  // default command only records that it was asked for.
+  LogWarn(L"CApplication::_RunInstallUI, the install window is not available in this build");
+  return 0;
+}

@@ -14,6 +14,9 @@ constexpr int kResultRelaunchedAsAdmin = -6;
 // An MSI command without the component identifier.
 constexpr int kResultMsiGuidMissing = -1001;
 
+// The skin archive embedded in the installer (type "BIN").
+constexpr WORD kSkinResourceId = 111;
+
 class CInstallApp : public CTavikApp {
  public:
   CInstallApp();
@@ -34,9 +37,6 @@ class CInstallApp : public CTavikApp {
   // Relaunches; true when another process now does the work.
   bool _CheckRunAsDesktopUser(const std::wstring& commandLine);
   bool _CheckRunAsAdmin(const std::wstring& commandLine);
-  // Loads the install window's skin (the embedded archive or a skin folder).
-  bool _InitUISkin();
-
   int _RunInstallQuiet();
   int _RunInstallUI();
   // The build-time archive commands "pack", "unpack" and "unzip"; each returns
@@ -59,6 +59,11 @@ class CInstallApp : public CTavikApp {
   // The log folder: --log_dir when given (even empty), else the product's
   // data folder under the roaming application data plus "sdk_storage\log".
   std::wstring _LogDirectory() const;
+  // Prepares the window toolkit: DPI awareness unless "dpiaware" is "false",
+  // "no" or "0", a forced "dpi" or "scale", and the skin source (the embedded
+  // archive, or with "skin_dir" the folder "<product>_installer_skin" beside
+  // the program). False when the embedded archive cannot be read.
+  bool _InitUISkin();
   int _RunCommand();
 };
 
