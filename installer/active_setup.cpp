@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "elevation.h"
+#include "os_version.h"
 #include "format.h"
 #include "install_app.h"
 #include "log.h"

@@ -16,6 +16,7 @@
 #include "known_folders.h"
 #include "lock_holders.h"
 #include "log.h"
+#include "payload_7z.h"
 #include "path_util.h"
 #include "registry_records.h"
 #include "registry_util.h"
