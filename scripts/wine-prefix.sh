@@ -22,6 +22,18 @@ tavik_wine_server_running() {
   return 1
 }
 
+# Wine links the user's Desktop, Documents and similar folders to the Unix
+# home folder; the suite's programs write shortcuts there, so each prefix gets
+# folders of its own instead.
+tavik_wine_sandbox_user_folders() {
+  local prefix=$1 link
+  for link in "$prefix"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$link" ]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
+}
+
 tavik_wine_prefix_ready() {
   local prefix=$1
   mkdir -p "$prefix"
@@ -38,6 +50,7 @@ tavik_wine_prefix_ready() {
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
         /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
+      tavik_wine_sandbox_user_folders "$prefix"
       touch "$prefix/.tavik-ready"
     fi
     # A persistent server plus one finished program leaves the services running.
