@@ -50,9 +50,9 @@ tavik_wine_prefix_ready() {
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
         /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
-      tavik_wine_sandbox_user_folders "$prefix"
       touch "$prefix/.tavik-ready"
     fi
+    tavik_wine_sandbox_user_folders "$prefix"
     # A persistent server plus one finished program leaves the services running.
     wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
