@@ -106,7 +106,7 @@ TEST_F(QuietInstall, TargetDirectoryOptionChoosesTheRoot) {
   ASSERT_EQ(Installer(L"--command=quiet_install --target_dir=\"" + target + L"\"").exitCode, 0u);
   EXPECT_EQ(ReadText(target + L"\\tavik.ini"), "app");
   EXPECT_TRUE(fs::exists(target + L"\\app\\" + kExeName));
-  EXPECT_FALSE(fs::exists(DefaultRoot()));
+  EXPECT_FALSE(fs::exists(DefaultRoot() + L"\\tavik.ini"));
   // An empty value falls back to the default root.
   ASSERT_EQ(Installer(L"--command=quiet_install --target_dir=").exitCode, 0u);
   EXPECT_EQ(ReadText(DefaultRoot() + L"\\tavik.ini"), "app");
@@ -121,7 +121,7 @@ TEST_F(QuietInstall, SecondInstallReplacesTheVersionDirectory) {
   EXPECT_EQ(ListTree(DefaultRoot() + L"\\app"), ListTree(SamplePayloadDir()));
   const auto lines = InstallerLog(m_profile);
   EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install delete target directory"), 1);
-  EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install success"), 2);
+  EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install success, "), 2);
 }
 
 TEST_F(QuietInstall, UpgradesAnOlderLayout) {

@@ -53,6 +53,11 @@ int CountLinesContaining(const std::vector<std::string>& lines, const std::strin
   }));
 }
 
+void CreateFolders(const std::wstring& path) {
+  std::error_code ignored;
+  std::filesystem::create_directories(path, ignored);
+}
+
 std::vector<std::wstring> ListTree(const std::wstring& dir) {
   std::vector<std::wstring> names;
   std::error_code error;

@@ -38,12 +38,18 @@ std::vector<int> LoggedProgress(const std::vector<std::string>& lines);
 
 int CountLinesContaining(const std::vector<std::string>& lines, const std::string& text);
 
+// Creates the folder with its parents.
+void CreateFolders(const std::wstring& path);
+
 // Names (relative paths, '\'-separated) of all files and folders under dir.
 std::vector<std::wstring> ListTree(const std::wstring& dir);
 
 class ProductTest : public ::testing::Test {
  protected:
-  ProductTest() : m_profile(L"product") {}
+  ProductTest() : m_profile(L"product") {
+    // A real profile has its start menu's Programs folder.
+    CreateFolders(m_profile.roaming() + L"\\Microsoft\\Windows\\Start Menu\\Programs");
+  }
   void SetUp() override { ClearProductRecords(); }
   void TearDown() override { ClearProductRecords(); }
 
