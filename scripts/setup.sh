@@ -10,7 +10,8 @@ packages=(
   googletest
   wine64 wine xvfb
   7zip zip unzip python3
-  imagemagick x11-apps xdotool fonts-wqy-microhei
+  openssl osslsigncode
+  imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
 )
 
 missing=()

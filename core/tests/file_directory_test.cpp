@@ -43,7 +43,7 @@ TEST(Files, WriteStringToFileCodes) {
   EXPECT_EQ(Utils::WriteStringToFile(dir / L"out.bin", "ab"), 2);
   EXPECT_EQ(ReadWholeFile(dir / L"out.bin"), "ab");
   EXPECT_EQ(Utils::WriteStringToFile(dir / L"out.bin", ""), 0);
-  EXPECT_TRUE(PathExists(dir / L"out.bin"));
+  EXPECT_TRUE(Utils::PathExists(dir / L"out.bin"));
   EXPECT_EQ(ReadWholeFile(dir / L"out.bin"), "");
   EXPECT_EQ(Utils::WriteStringToFile(dir / L"no\\such\\dir\\out.bin", "x"), -1);
 }
@@ -98,7 +98,7 @@ TEST(Directories, DeleteDirectoryTreeRemovesReadOnlyFilesAndNestedFolders) {
   ::SetFileAttributesW((root + L"\\a\\hidden-ro.txt").c_str(),
                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
-  EXPECT_FALSE(PathExists(root));
+  EXPECT_FALSE(Utils::PathExists(root));
   // Missing and empty paths are no failure.
   EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
   EXPECT_TRUE(Utils::DeleteDirectoryTree(L""));
@@ -115,11 +115,11 @@ TEST(Directories, DeleteDirectoryTreeLeavesWhatIsHeldOpenAndStillAnswersTrue) {
                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held.valid());
     EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
-    EXPECT_TRUE(PathExists(root + L"\\busy\\open.txt"));
-    EXPECT_FALSE(PathExists(root + L"\\free.txt"));
+    EXPECT_TRUE(Utils::PathExists(root + L"\\busy\\open.txt"));
+    EXPECT_FALSE(Utils::PathExists(root + L"\\free.txt"));
   }
   EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
-  EXPECT_FALSE(PathExists(root));
+  EXPECT_FALSE(Utils::PathExists(root));
 }
 
 TEST(Directories, DeleteDirectoryTreeRemovesALinkWithoutEnteringIt) {
@@ -140,14 +140,14 @@ TEST(Directories, DeleteDirectoryTreeRemovesALinkWithoutEnteringIt) {
     GTEST_SKIP() << "no reparse point was made (Wine creates no symbolic links or junctions)";
   }
   EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
-  EXPECT_FALSE(PathExists(root));
+  EXPECT_FALSE(Utils::PathExists(root));
   EXPECT_EQ(ReadWholeFile(target + L"\\keep.txt"), "precious");
 }
 
 TEST(Directories, IsDirectoryWritableProbesAndCleansUp) {
   ScopedTempDir dir(L"dirs");
   EXPECT_TRUE(Utils::IsDirectoryWritable(dir.path()));
-  EXPECT_FALSE(PathExists(dir / L"writable_test.txt"));
+  EXPECT_FALSE(Utils::PathExists(dir / L"writable_test.txt"));
   EXPECT_FALSE(Utils::IsDirectoryWritable(dir / L"missing"));
 }
 

@@ -17,7 +17,3 @@ inline bool WriteTestFile(const std::wstring& path, const std::string& bytes) {
                                        &written, nullptr) &&
                            written == bytes.size());
 }
-
-inline bool PathExists(const std::wstring& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}

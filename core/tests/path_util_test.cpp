@@ -55,6 +55,9 @@ TEST(Paths, ModuleAndProcessFacts) {
   EXPECT_EQ(Utils::GetModuleName(true), L"core_utils_tests.exe");
   EXPECT_EQ(Utils::GetModuleName(false), L"core_utils_tests");
   EXPECT_EQ(Utils::GetModuleDirectory() + L"core_utils_tests.exe", Utils::GetModulePath());
+  EXPECT_TRUE(Utils::PathExists(Utils::GetModulePath()));
+  EXPECT_TRUE(Utils::PathExists(Utils::GetModuleDirectory()));
+  EXPECT_FALSE(Utils::PathExists(Utils::GetModuleDirectory() + L"missing.exe"));
 
   ScopedTempDir dir(L"cwd");
   const std::wstring before = Utils::GetCurrentDir();

@@ -57,12 +57,12 @@ TEST(ExtractResource, FailureCodesLeaveAnEmptyFileBehind) {
   const std::wstring missing = dir / L"missing.bin";
   ASSERT_TRUE(WriteTestFile(missing, "old content"));
   EXPECT_EQ(Utils::ExtractResourceToFile(Self(), kMissingResource, L"BIN", missing), -2);
-  EXPECT_TRUE(PathExists(missing));
+  EXPECT_TRUE(Utils::PathExists(missing));
   EXPECT_EQ(ReadWholeFile(missing), "");
 
   const std::wstring empty = dir / L"empty.bin";
   EXPECT_EQ(Utils::ExtractResourceToFile(Self(), kEmptyResource, L"BIN", empty), -4);
-  EXPECT_TRUE(PathExists(empty));
+  EXPECT_TRUE(Utils::PathExists(empty));
   EXPECT_EQ(ReadWholeFile(empty), "");
 
   EXPECT_EQ(Utils::ExtractResourceToFile(Self(), kPayloadResource, L"BIN",
