@@ -2,8 +2,9 @@
 # Functions for the private Wine prefix the suite runs in. Source this file.
 #
 #   tavik_wine_prefix_ready PREFIX   create the prefix once (Windows 10, CJK font
-#                                    substitute) and make sure its server and
-#                                    services run, detached from our output
+#                                    substitute, unmanaged windows) and make sure
+#                                    its server and services run, detached from
+#                                    our output
 #   tavik_wine_stop PREFIX           end the prefix's server and its processes
 #
 # Wine's background processes inherit the standard streams of whatever starts
@@ -53,6 +54,13 @@ tavik_wine_prefix_ready() {
       touch "$prefix/.tavik-ready"
     fi
     tavik_wine_sandbox_user_folders "$prefix"
+    # Windows stay unmanaged: the test display has no window manager, and a
+    # managed window waits for one (seconds) each time it is hidden or destroyed.
+    if [ ! -f "$prefix/.tavik-unmanaged" ]; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
+      wineserver -w </dev/null >/dev/null 2>&1 9>&-
+      touch "$prefix/.tavik-unmanaged"
+    fi
     # A persistent server plus one finished program leaves the services running.
     wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
