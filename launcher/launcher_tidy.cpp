@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "deprecated_entries.h"
+#include "command_path.h"
 #include "directory_util.h"
 #include "file_util.h"
 #include "install_layout.h"
