@@ -16,14 +16,18 @@ add_test(NAME MakeArchiveFixtures
           "${TAVIK_ARCHIVE_FIXTURE_DIR}")
 set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
 
-# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>])
+# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>] [SERIAL])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
-# build needs no Wine. FIXTURES names a CTest fixture its cases require.
+# build needs no Wine. FIXTURES names a CTest fixture its cases require. SERIAL
+# runs each case alone (for cases that move the display's one real pointer).
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
   set(_fixture_properties "")
   if(ARG_FIXTURES)
     set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND _fixture_properties RUN_SERIAL TRUE)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${ARG_RESOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

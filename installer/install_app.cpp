@@ -23,6 +23,7 @@ int CInstallApp::Run(const wchar_t* commandLine) {
   ::SetDllDirectoryW(L"");
   const int startup = _InitCommon(L"installer", [this] { return _LogDirectory(); }, false);
   if (startup != 0) return startup;
+  if (!_InitUISkin()) return kResultSkinFailed;
   m_command = GetOption(L"command");
   return _RunCommand();
 }

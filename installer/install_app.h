@@ -12,6 +12,9 @@ constexpr int kResultSkinFailed = -4;
 constexpr int kResultRelaunchedAsDesktopUser = -5;
 constexpr int kResultRelaunchedAsAdmin = -6;
 
+// The skin archive embedded in the installer (type "BIN").
+constexpr WORD kSkinResourceId = 111;
+
 class CInstallApp : public CTavikApp {
  public:
   CInstallApp();
@@ -40,6 +43,11 @@ class CInstallApp : public CTavikApp {
   // The log folder: --log_dir when given (even empty), else the product's
   // data folder under the roaming application data plus "sdk_storage\log".
   std::wstring _LogDirectory() const;
+  // Prepares the window toolkit: DPI awareness unless "dpiaware" is "false",
+  // "no" or "0", a forced "dpi" or "scale", and the skin source (the embedded
+  // archive, or with "skin_dir" the folder "<product>_installer_skin" beside
+  // the program). False when the embedded archive cannot be read.
+  bool _InitUISkin();
   int _RunCommand();
 };
 
