@@ -18,20 +18,28 @@ class CLauncherApp : public CTavikApp {
   CLauncherApp();
   ~CLauncherApp();
 
+  // The start-up sequence, the launch and, after a successful launch, the
+  // tidy-up. 0, a start-up failure (-1 to -3) or kResultLaunchFailed.
   int Run(const wchar_t* commandLine) override;
 
-  // Redirects pinned task-bar shortcuts that point into the install root at
-  // a missing or outdated executable, or carry the wrong identifier.
+  // Redirects pinned task-bar shortcuts that point into the install root at a
+  // missing or outdated executable, or carry another application identifier,
+  // to the current main executable.
   void UpdateDeprecatedPinnedTaskBar();
 
  protected:
+  // Finds, prepares and starts the main executable; false when none was
+  // found or the process could not be created (both shown to the user).
   bool _LaunchExe(const wchar_t* commandLine);
-  // Moves the current version directory to the configured name, parking an
-  // existing one aside under "app.todelete-<seconds>".
+  // Moves the current version directory to version_dir_name, parking an
+  // existing one under "app.todelete-<seconds>"; a failed move keeps the old
+  // names.
   void _MoveVersionDir();
-  // The main executable under the configured name (renamed when needed), or
-  // path itself when the rename fails.
+  // The main executable under exe_file_name (renamed when needed), or path
+  // itself when the rename fails.
   std::wstring _RenameMainExe(const std::wstring& path);
+
+  // Tidy-up after a successful launch, in the order Run calls them.
   void _WriteVersionFile();
   void _DeleteOldVersionDirs();
   void _CleanDeprecatedStartItem();
@@ -45,7 +53,5 @@ class CLauncherApp : public CTavikApp {
   std::wstring m_currentExeName;
 };
 
+// The launcher's application object; null outside its lifetime.
 extern CLauncherApp* g_launcherApp;
-
-// "Failed" warning box for a system error code and what failed.
-void ShowErrorBox(DWORD code, const std::wstring& description);

@@ -1,15 +1,18 @@
 // The launcher's check that the sockets layer works before it starts the
-// application (a broken network stack makes the application fail obscurely).
+// application: a broken network stack (a damaged protocol catalogue) makes the
+// application fail in ways that are hard to trace, so the user is told first.
 #pragma once
 
 #include <string>
 
-// 0 when sockets work or the system runs in safe mode; -1 WSAStartup, -2/-3/-4
-// getsockopt/closesocket/socket for IPv4, -5/-6/-7 the same for IPv6. text
-// receives "success", "safe_mode_skip" or the failing call with its error.
-// IPv4 or IPv6 missing altogether is not a failure.
+// 0 when sockets work or the system runs in safe mode (nothing checked); -1
+// WSAStartup; -4, -2, -3 socket, getsockopt, closesocket for IPv4; -7, -5, -6
+// the same for IPv6. text (size bytes) receives "success", "safe_mode_skip"
+// or the failing call with its error, e.g. "socket6(errno=10055)". An address
+// family that is not installed at all is passed over. The sockets layer is
+// left started.
 int CheckNetworkModule(char* text, int size);
 
-// The message shown for a failed check: Chinese for a Chinese UI language,
-// English otherwise, with the check's text filled in.
+// The message for a failed check with its text: Chinese when the user's
+// default UI language is Chinese, English otherwise.
 std::wstring NetworkFailureMessage(const char* checkText);
