@@ -73,7 +73,7 @@ bool CLauncherApp::_LaunchExe(const wchar_t* commandLine) {
 
   char networkText[1024] = {};
   if (CheckNetworkModule(networkText, sizeof(networkText)) != 0) {
-    const std::wstring message = NetworkFailureMessage(networkText);
+    const std::wstring message = NetworkFailureMessage(networkText, ::GetUserDefaultUILanguage());
     LogError(L"CLauncherApp::_LaunchExe, %s", message.c_str());
     ::MessageBoxW(nullptr, message.c_str(), nullptr, MB_OK | MB_ICONWARNING);
   }

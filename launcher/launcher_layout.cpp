@@ -22,6 +22,17 @@ bool MoveLogged(const std::wstring& from, const std::wstring& to) {
   return false;
 }
 
+// The part of path below directory; the file name alone when path does not
+// lie below it. A manifest may name an executable in a subdirectory of the
+// version directory, which must stay there after the move.
+std::wstring PathInsideDirectory(const std::wstring& path, const std::wstring& directory) {
+  const std::wstring prefix = Utils::AppendSlash(directory);
+  if (path.size() > prefix.size() && _wcsnicmp(path.c_str(), prefix.c_str(), prefix.size()) == 0) {
+    return path.substr(prefix.size());
+  }
+  return Utils::GetFileName(path, true);
+}
+
 }  // namespace
 
 void CLauncherApp::_MoveVersionDir() {
@@ -35,9 +46,10 @@ void CLauncherApp::_MoveVersionDir() {
     MoveLogged(target, Utils::PathJoin(m_installDir, Utils::FormatString(
                                                          L"%s-%lld", L"app.todelete", seconds)));
   }
-  if (!MoveLogged(Utils::PathJoin(m_installDir, m_versionName), target)) return;
+  const std::wstring source = Utils::PathJoin(m_installDir, m_versionName);
+  if (!MoveLogged(source, target)) return;
   m_versionName = wanted;
-  m_mainExePath = Utils::PathJoin(target, Utils::GetFileName(m_mainExePath, true));
+  m_mainExePath = Utils::PathJoin(target, PathInsideDirectory(m_mainExePath, source));
 }
 
 std::wstring CLauncherApp::_RenameMainExe(const std::wstring& path) {

@@ -74,9 +74,9 @@ int CheckNetworkModule(char* text, int size) {
   return 0;
 }
 
-std::wstring NetworkFailureMessage(const char* checkText) {
+std::wstring NetworkFailureMessage(const char* checkText, LANGID uiLanguage) {
   const std::wstring detail = Utils::AnsiToWide(checkText == nullptr ? "" : checkText);
-  if (PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE) {
+  if (PRIMARYLANGID(uiLanguage) == LANG_CHINESE) {
     // Decoded from GBK explicitly, so the text reads right whatever the
     // system's ANSI code page is.
     wchar_t format[64] = {};

@@ -3,6 +3,8 @@
 // application fail in ways that are hard to trace, so the user is told first.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // 0 when sockets work or the system runs in safe mode (nothing checked); -1
@@ -13,6 +15,6 @@
 // left started.
 int CheckNetworkModule(char* text, int size);
 
-// The message for a failed check with its text: Chinese when the user's
-// default UI language is Chinese, English otherwise.
-std::wstring NetworkFailureMessage(const char* checkText);
+// The message for a failed check with its text: Chinese when uiLanguage (the
+// user's default UI language) is a Chinese one, English otherwise.
+std::wstring NetworkFailureMessage(const char* checkText, LANGID uiLanguage);
