@@ -17,23 +17,24 @@ add_test(NAME MakeArchiveFixtures
 set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
 
 # tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>] [SERIAL]
-#                 [LOCK <resource>])
+#                 [RESOURCE_LOCK <name>])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
 # build needs no Wine. FIXTURES names a CTest fixture its cases require. SERIAL
 # runs each case alone (for cases that move the display's one real pointer).
-# LOCK names a shared resource (such as the product's per-user registry
-# records) whose cases must not overlap with other cases holding it.
+# RESOURCE_LOCK keeps its cases from running at the same time as any other case
+# that names the same lock (for shared state such as the product's per-user
+# registry values, which the prefix's one user has only once).
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "SERIAL" "FIXTURES;LOCK" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "FIXTURES;RESOURCE_LOCK" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
   set(_fixture_properties "")
   if(ARG_FIXTURES)
     set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
   endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND _fixture_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   if(ARG_SERIAL)
     list(APPEND _fixture_properties RUN_SERIAL TRUE)
-  endif()
-  if(ARG_LOCK)
-    list(APPEND _fixture_properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
   add_executable(${target} ${ARG_SOURCES} ${ARG_RESOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
