@@ -6,16 +6,30 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/wine-exec.sh;${
 
 include(GoogleTest)
 
-# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>])
+# Archives made by real tools (7zz, zip, Python's zipfile) and the trees their
+# reference tools extract, written on the build machine before the tests that
+# name the fixture "archive_fixtures" run.
+set(TAVIK_ARCHIVE_FIXTURE_DIR "${CMAKE_BINARY_DIR}/archive-fixtures")
+find_program(TAVIK_PYTHON3 NAMES python3 REQUIRED)
+add_test(NAME MakeArchiveFixtures
+  COMMAND "${TAVIK_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/support/make_archive_fixtures.py"
+          "${TAVIK_ARCHIVE_FIXTURE_DIR}")
+set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
+
+# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
-# build needs no Wine.
+# build needs no Wine. FIXTURES names a CTest fixture its cases require.
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  set(_fixture_properties "")
+  if(ARG_FIXTURES)
+    set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
   add_executable(${target} ${ARG_SOURCES} ${ARG_RESOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${target} PRIVATE tavik_build_flags ${ARG_LIBRARIES} GTest::gtest GTest::gmock
                         GTest::gtest_main)
   target_link_options(${target} PRIVATE -mconsole)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ${_fixture_properties})
 endfunction()

@@ -28,6 +28,15 @@ std::wstring TempBase() {
   return GetEnv(L"TMP");
 }
 
+// The shell's folder for csidl, or empty when it cannot be named.
+std::wstring ShellFolder(int csidl) {
+  wchar_t buffer[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+    return std::wstring();
+  }
+  return buffer;
+}
+
 }  // namespace
 
 std::wstring GetAppDataPath(const std::wstring& subPath) {
@@ -47,6 +56,22 @@ std::wstring GetLocalAppDataPath(const std::wstring& subPath, bool create) {
 std::wstring GetTempDir(const std::wstring& subPath) { return PathJoin(TempBase(), subPath); }
 std::wstring GetTempDir(const std::wstring& subPath, bool create) {
   return KnownFolderPath(TempBase(), subPath, create);
+}
+
+// Without a base these give nothing rather than the sub-path alone, which
+// would be a path relative to whatever the current directory is.
+std::wstring GetProgramFilesPath(const std::wstring& subPath) {
+  const std::wstring base = ShellFolder(CSIDL_PROGRAM_FILES);
+  return base.empty() ? std::wstring() : PathJoin(base, subPath);
+}
+std::wstring GetProgramFilesPath(const std::wstring& subPath, bool create) {
+  const std::wstring base = ShellFolder(CSIDL_PROGRAM_FILES);
+  return base.empty() ? std::wstring() : KnownFolderPath(base, subPath, create);
+}
+
+std::wstring GetDesktopPath(const std::wstring& subPath) {
+  const std::wstring base = ShellFolder(CSIDL_DESKTOPDIRECTORY);
+  return base.empty() ? std::wstring() : PathJoin(base, subPath);
 }
 
 }  // namespace Utils

@@ -15,6 +15,11 @@ std::wstring GetLocalAppDataPath(const std::wstring& subPath, bool create);
 // TEMP, or TMP when TEMP is empty or not an existing directory.
 std::wstring GetTempDir(const std::wstring& subPath);
 std::wstring GetTempDir(const std::wstring& subPath, bool create);
+// The shell's program-files folder; an empty result when the shell cannot name it.
+std::wstring GetProgramFilesPath(const std::wstring& subPath);
+std::wstring GetProgramFilesPath(const std::wstring& subPath, bool create);
+// The current user's desktop directory; an empty result when the shell cannot name it.
+std::wstring GetDesktopPath(const std::wstring& subPath);
 
 // Creates the directory with all missing parents; true when it exists afterwards.
 bool CreateDirectoryTree(const std::wstring& path);

@@ -39,4 +39,7 @@ std::wstring GetEnv(const std::wstring& name);
 // Whether the path names an existing directory.
 bool IsDirectory(const std::wstring& path);
 
+// Whether the path names an existing file or directory.
+bool PathExists(const std::wstring& path);
+
 }  // namespace Utils

@@ -1,5 +1,7 @@
 #include "resource_util.h"
 
+#include "unique_resource.h"
+
 namespace Utils {
 
 int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::string& out,
@@ -19,6 +21,24 @@ int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::stri
   }
   out.assign(bytes + skip, size - skip);
   return static_cast<int>(size - skip);
+}
+
+int ExtractResourceToFile(HMODULE module, WORD id, const wchar_t* type, const std::wstring& path) {
+  UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return -1;
+  HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
+  if (info == nullptr) return -2;
+  HGLOBAL loaded = ::LoadResource(module, info);
+  if (loaded == nullptr) return -3;
+  const DWORD size = ::SizeofResource(module, info);
+  if (size == 0) return -4;
+  const void* bytes = ::LockResource(loaded);
+  if (bytes == nullptr) return -5;
+  DWORD written = 0;
+  if (!::WriteFile(file.get(), bytes, size, &written, nullptr)) return -6;
+  if (written != size) return -7;
+  return 0;
 }
 
 }  // namespace Utils

@@ -13,4 +13,11 @@ namespace Utils {
 int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::string& out,
                          bool stripBom);
 
+// Writes the resource's bytes to path. The file is created (always
+// overwritten) before the resource is looked at, so it exists, possibly empty,
+// after any result but -1. Returns 0 on success, -1 the file cannot be
+// created, -2 resource not found, -3 cannot be loaded, -4 empty, -5 cannot be
+// locked, -6 the write fails, -7 fewer bytes written than the resource holds.
+int ExtractResourceToFile(HMODULE module, WORD id, const wchar_t* type, const std::wstring& path);
+
 }  // namespace Utils

@@ -5,26 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "os_version.h"
 #include "unique_resource.h"
 
 namespace Utils {
 
-bool IsWindowsVersionOrLater(unsigned major, unsigned minor, unsigned servicePackMajor) {
-  OSVERSIONINFOEXW info = {};
-  info.dwOSVersionInfoSize = sizeof(info);
-  info.dwMajorVersion = major;
-  info.dwMinorVersion = minor;
-  info.wServicePackMajor = static_cast<WORD>(servicePackMajor);
-  DWORDLONG mask = 0;
-  mask = ::VerSetConditionMask(mask, VER_MAJORVERSION, VER_GREATER_EQUAL);
-  mask = ::VerSetConditionMask(mask, VER_MINORVERSION, VER_GREATER_EQUAL);
-  mask = ::VerSetConditionMask(mask, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
-  return ::VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
-                              mask) != FALSE;
-}
-
 void SetSafeDllSearchMode() {
-  if (!IsWindowsVersionOrLater(6, 2, 0)) return;
+  if (!IsOsVersionAtLeast(6, 2, 0)) return;
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
   HMODULE kernel = ::GetModuleHandleW(L"Kernel32.dll");
   auto setDirectories = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(

@@ -13,8 +13,4 @@ void SetSafeDllSearchMode();
 // key is never created.
 bool SetCompatAssistantPersisted();
 
-// Whether the system is at least the given version (greater-or-equal on major,
-// minor and service-pack major, through the system's version verification).
-bool IsWindowsVersionOrLater(unsigned major, unsigned minor, unsigned servicePackMajor);
-
 }  // namespace Utils

@@ -104,6 +104,25 @@ struct LocalMemTraits {
 };
 using UniqueLocalMem = UniqueResource<LocalMemTraits>;
 
+// Security identifiers made by AllocateAndInitializeSid.
+struct SidTraits {
+  using Type = PSID;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type sid) { return sid != nullptr; }
+  static void Close(Type sid) { ::FreeSid(sid); }
+};
+using UniqueSid = UniqueResource<SidTraits>;
+
+// Memory the shell or COM hands out with the task allocator (item identifier
+// lists, strings returned by shell calls).
+struct CoTaskMemTraits {
+  using Type = void*;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type p) { return p != nullptr; }
+  static void Close(Type p) { ::CoTaskMemFree(p); }
+};
+using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits>;
+
 // Owns one reference to a COM interface.
 template <typename T>
 class ComPtr {

@@ -2,7 +2,10 @@
 // start-up with the installer's own steps, then dispatches on --command.
 #pragma once
 
+#include <string>
+
 #include "app.h"
+#include "progress_callback.h"
 
 // Installer-only start-up results.
 constexpr int kResultSkinFailed = -4;
@@ -16,7 +19,24 @@ class CInstallApp : public CTavikApp {
 
   int Run(const wchar_t* commandLine) override;
 
+ protected:
+  // The build-time archive commands "pack", "unpack" and "unzip"; each returns
+  // 0 or its negative failure code (see packed_installer.h for unpack/unzip).
+  // pack: appends the archive named by --tavik_zip (default: "tavik.zip" two
+  // folders above the current directory) to a copy of this program,
+  // "output.exe" in the current directory, followed by the program's size.
+  int _RunPackZip();
+  // unpack: copies the appended archive to --dest_path (default: beside this
+  // program, its name with ".zip").
+  int _RunUnpack();
+  // unzip: extracts the appended archive into --dest_dir (default: beside this
+  // program, its name with "_Unzip").
+  int _RunUnzip();
+
  private:
+  // Logs a command's failure reports and its success (100).
+  static ProgressCallback _LogCallback(const wchar_t* command, bool successWithText);
+
   // The log folder: --log_dir when given (even empty), else the product's
   // data folder under the roaming application data plus "sdk_storage\log".
   std::wstring _LogDirectory() const;

@@ -10,6 +10,7 @@ packages=(
   googletest
   wine64 wine xvfb
   7zip zip unzip python3
+  openssl osslsigncode
   imagemagick x11-apps xdotool fonts-wqy-microhei
 )
 

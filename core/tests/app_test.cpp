@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "os_version.h"
 #include "startup.h"
 #include "test_app.h"
 
@@ -186,9 +187,9 @@ namespace {
 
 // The test prefix reports Windows 10, so the Windows 8 hardening applies.
 TEST(VersionCheck, ComparesAgainstTheRunningSystem) {
-  EXPECT_TRUE(Utils::IsWindowsVersionOrLater(6, 0, 0));
-  EXPECT_TRUE(Utils::IsWindowsVersionOrLater(6, 2, 0));
-  EXPECT_FALSE(Utils::IsWindowsVersionOrLater(99, 0, 0));
+  EXPECT_TRUE(Utils::IsOsVersionAtLeast(6, 0, 0));
+  EXPECT_TRUE(Utils::IsOsVersionAtLeast(6, 2, 0));
+  EXPECT_FALSE(Utils::IsOsVersionAtLeast(99, 0, 0));
 }
 
 }  // namespace

@@ -19,10 +19,8 @@ class ScopedTempDir {
     std::error_code ignored;
     std::filesystem::create_directories(m_path, ignored);
   }
-  ~ScopedTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
+  // Removes the folder with everything in it, read-only files included.
+  ~ScopedTempDir();
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
 

@@ -1,0 +1,87 @@
+#include "install_layout.h"
+
+#include "file_util.h"
+#include "json_util.h"
+#include "log.h"
+#include "path_util.h"
+#include "string_util.h"
+
+namespace Utils {
+
+bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
+  const std::wstring manifestPath = PathJoin(directory, kManifestFileName);
+  std::string bytes;
+  if (ReadFileToString(manifestPath, bytes) <= 0) {
+    LogError(L"Read manifest.json failed, path=%s", manifestPath.c_str());
+    return false;
+  }
+  const std::wstring text = Utf8ToWide(bytes);
+  const JsonPtr manifest = ParseJson(bytes);
+  if (!manifest) {
+    LogError(L"Parse manifest.json failed, text=%s", text.c_str());
+    return false;
+  }
+  const char* launchName = GetJsonStringMember(manifest.get(), "launchName");
+  if (launchName == nullptr || *launchName == '\0') {
+    LogError(L"Not find launchName in manifest.json, text=%s", text.c_str());
+    return false;
+  }
+  const std::wstring path = PathJoin(directory, Utf8ToWide(launchName));
+  if (!PathExists(path)) {
+    LogError(L"Not exists launchName file, path=%s", path.c_str());
+    return false;
+  }
+  exePath = path;
+  return true;
+}
+
+bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
+                  std::wstring& exePath, bool& fromManifest) {
+  fromManifest = false;
+  if (ReadLaunchName(directory, exePath)) {
+    fromManifest = true;
+    return true;
+  }
+  const std::wstring configured = PathJoin(directory, config.m_exeFileName);
+  if (PathExists(configured)) {
+    exePath = configured;
+    return true;
+  }
+  for (const wchar_t* name : kKnownMainExeNames) {
+    const std::wstring candidate = PathJoin(directory, name);
+    if (PathExists(candidate)) {
+      exePath = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HasVersionFile(const std::wstring& directory, std::wstring* versionFilePath) {
+  const std::wstring path = PathJoin(directory, kVersionFileName);
+  if (versionFilePath != nullptr) *versionFilePath = path;
+  return PathExists(path);
+}
+
+bool IsInstallRoot(const std::wstring& directory, const CProductConfig& config) {
+  std::wstring exePath;
+  bool fromManifest = false;
+  return IsVersionDir(directory, config, exePath, fromManifest) && HasVersionFile(directory);
+}
+
+namespace {
+
+bool IsSinglePathComponent(const std::wstring& name) {
+  return name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
+}
+
+}  // namespace
+
+std::wstring ReadVersionFile(const std::wstring& installRoot) {
+  std::string bytes;
+  if (ReadFileToString(PathJoin(installRoot, kVersionFileName), bytes) <= 0) return std::wstring();
+  const std::wstring name = Utf8ToWide(bytes);
+  return IsSinglePathComponent(name) ? name : std::wstring();
+}
+
+}  // namespace Utils

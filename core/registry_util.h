@@ -1,0 +1,36 @@
+// Registry values under an open root key (in practice HKEY_CURRENT_USER or
+// HKEY_LOCAL_MACHINE). A null root, an empty sub-key or an empty value name
+// fails at once without touching the registry. No registry view is chosen, so
+// a 32-bit build sees the redirected view of the machine's software branch.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace Utils {
+
+// Longest string RegReadString returns, in characters.
+constexpr size_t kRegStringLimit = 10240;
+
+// The REG_DWORD value, or defaultValue when it cannot be read.
+int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                 int defaultValue);
+
+// The string value (REG_SZ, or REG_EXPAND_SZ expanded) of at most
+// kRegStringLimit characters, or defaultValue when it cannot be read.
+std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                           const std::wstring& defaultValue);
+
+// Write a REG_DWORD or REG_SZ value, creating missing keys.
+bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value);
+bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                    const std::wstring& value);
+
+// Deletes one value; false when it does not exist or cannot be deleted.
+bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& name);
+
+// Deletes the key with all its sub-keys and values.
+bool RegRemoveKey(HKEY root, const std::wstring& subKey);
+
+}  // namespace Utils

@@ -1,0 +1,106 @@
+// Registry primitives against the real (Wine) registry, each test in its own
+// key under HKEY_CURRENT_USER\Software\TavikTests.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "registry_sandbox.h"
+#include "registry_util.h"
+#include "unique_resource.h"
+
+namespace {
+
+TEST(Registry, WritesCreateMissingKeysAndReadBack) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox / L"a\\b";
+  EXPECT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Text", L"C:\\x y\\\u65e5.exe"));
+  EXPECT_TRUE(Utils::RegWriteDword(HKEY_CURRENT_USER, sub, L"Number", -2));
+
+  const RegistryValue text = ReadRegistryValue(HKEY_CURRENT_USER, sub, L"Text");
+  EXPECT_EQ(text.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(text.text, L"C:\\x y\\\u65e5.exe");
+  const RegistryValue number = ReadRegistryValue(HKEY_CURRENT_USER, sub, L"Number");
+  EXPECT_EQ(number.type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(number.number, 0xFFFFFFFEu);
+
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Text", L"def"), L"C:\\x y\\\u65e5.exe");
+  EXPECT_EQ(Utils::RegReadDword(HKEY_CURRENT_USER, sub, L"Number", 7), -2);
+  // Overwriting keeps one value.
+  EXPECT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Text", L""));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Text", L"def"), L"");
+}
+
+TEST(Registry, ReadsGiveTheDefaultForMissingOrMistypedValues) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox.path();
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Missing", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sandbox / L"NoKey", L"x", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadDword(HKEY_CURRENT_USER, sub, L"Missing", 42), 42);
+  ASSERT_TRUE(Utils::RegWriteDword(HKEY_CURRENT_USER, sub, L"Number", 5));
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Text", L"5"));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Number", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadDword(HKEY_CURRENT_USER, sub, L"Text", 42), 42);
+}
+
+TEST(Registry, StringsUpToTheLimitAreReadWhole) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox.path();
+  const std::wstring atLimit(Utils::kRegStringLimit, L'x');
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"AtLimit", atLimit));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"AtLimit", L"def"), atLimit);
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Longer", atLimit + L"yz"));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Longer", L"def"), L"def");
+
+  // A value stored without its ending null still reads as text of its length.
+  Utils::UniqueRegKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_SET_VALUE, key.put()),
+            ERROR_SUCCESS);
+  const wchar_t raw[3] = {L'a', L'b', L'c'};
+  ::RegSetValueExW(key.get(), L"NoNull", 0, REG_SZ, reinterpret_cast<const BYTE*>(raw),
+                   sizeof(raw));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"NoNull", L"def"), L"abc");
+}
+
+TEST(Registry, RemoveValueAndWholeKey) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox / L"tree";
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"A", L"1"));
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"B", L"2"));
+  ASSERT_TRUE(Utils::RegWriteDword(HKEY_CURRENT_USER, sub + L"\\child\\grandchild", L"C", 3));
+
+  EXPECT_TRUE(Utils::RegRemoveValue(HKEY_CURRENT_USER, sub, L"A"));
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, sub, L"A").exists());
+  EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, sub, L"B").exists());
+  EXPECT_FALSE(Utils::RegRemoveValue(HKEY_CURRENT_USER, sub, L"A"));
+  EXPECT_FALSE(Utils::RegRemoveValue(HKEY_CURRENT_USER, sandbox / L"NoKey", L"A"));
+
+  EXPECT_TRUE(Utils::RegRemoveKey(HKEY_CURRENT_USER, sub));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, sub));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, sandbox.path()));
+  EXPECT_FALSE(Utils::RegRemoveKey(HKEY_CURRENT_USER, sub));
+}
+
+TEST(Registry, InvalidArgumentsFailWithoutTouchingTheRegistry) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox / L"never";
+  EXPECT_FALSE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"", L"x"));
+  EXPECT_FALSE(Utils::RegWriteDword(HKEY_CURRENT_USER, sub, L"", 1));
+  EXPECT_FALSE(Utils::RegWriteString(nullptr, sub, L"Name", L"x"));
+  EXPECT_FALSE(Utils::RegWriteDword(nullptr, sub, L"Name", 1));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, sub));
+
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Name", L"x"));
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadString(nullptr, sub, L"Name", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, L"", L"Name", L"def"), L"def");
+  EXPECT_EQ(Utils::RegReadDword(HKEY_CURRENT_USER, sub, L"", 9), 9);
+  EXPECT_FALSE(Utils::RegRemoveValue(HKEY_CURRENT_USER, sub, L""));
+  EXPECT_FALSE(Utils::RegRemoveValue(nullptr, sub, L"Name"));
+  EXPECT_FALSE(Utils::RegRemoveKey(nullptr, sub));
+  // An empty sub-key would name the root itself: never removed.
+  EXPECT_FALSE(Utils::RegRemoveKey(HKEY_CURRENT_USER, L""));
+  EXPECT_FALSE(Utils::RegWriteString(HKEY_CURRENT_USER, L"", L"Name", L"x"));
+  EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, sub, L"Name").exists());
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Code-page conversions, comparisons and version strings.
+#include <gtest/gtest.h>
+
+#include "string_util.h"
+#include "version_util.h"
+
+namespace {
+
+TEST(CodePages, Utf8RoundTripKeepsEveryCharacterAndEmbeddedNulls) {
+  const std::wstring text = std::wstring(L"a\u00e9\u65e5\u672c", 4) + L'\0' + L"z\U0001F600";
+  const std::string utf8 = Utils::WideToUtf8(text);
+  EXPECT_EQ(utf8, std::string("a\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC", 9) + '\0' +
+                      std::string("z\xF0\x9F\x98\x80"));
+  EXPECT_EQ(Utils::Utf8ToWide(utf8), text);
+  EXPECT_EQ(Utils::AnsiToWide("plain ascii"), L"plain ascii");
+  EXPECT_EQ(Utils::WideToAnsi(L"plain ascii"), "plain ascii");
+}
+
+TEST(CodePages, EmptyInputGivesEmptyOutput) {
+  EXPECT_EQ(Utils::Utf8ToWide(""), L"");
+  EXPECT_EQ(Utils::AnsiToWide(""), L"");
+  EXPECT_EQ(Utils::WideToUtf8(L""), "");
+  EXPECT_EQ(Utils::WideToAnsi(L""), "");
+}
+
+TEST(Text, ToLowerAndCaseSensitivePrefixSuffix) {
+  EXPECT_EQ(Utils::ToLower(L"Tavik-OVERSEA.Exe"), L"tavik-oversea.exe");
+  EXPECT_TRUE(Utils::StartsWith(L"Tavik.exe", L"Tavik"));
+  EXPECT_FALSE(Utils::StartsWith(L"Tavik.exe", L"tavik"));
+  EXPECT_FALSE(Utils::StartsWith(L"Ta", L"Tavik"));
+  EXPECT_TRUE(Utils::StartsWith(L"", L""));
+  EXPECT_TRUE(Utils::EndsWith(L"Tavik.exe", L".exe"));
+  EXPECT_FALSE(Utils::EndsWith(L"Tavik.exe", L".EXE"));
+  EXPECT_FALSE(Utils::EndsWith(L"xe", L".exe"));
+  EXPECT_TRUE(Utils::EndsWith(L"abc", L""));
+}
+
+TEST(Version, BetaIsFoundInAnyCase) {
+  EXPECT_TRUE(Utils::IsBetaVersion(L"5.0.0-beta"));
+  EXPECT_TRUE(Utils::IsBetaVersion(L"5.0.0-Beta.2"));
+  EXPECT_TRUE(Utils::IsBetaVersion(L"5.0.0-BETA"));
+  EXPECT_FALSE(Utils::IsBetaVersion(L"5.0.0 beta"));
+  EXPECT_FALSE(Utils::IsBetaVersion(L"5.0.0-alpha"));
+}
+
+TEST(Version, ParsePacksFourSixteenBitParts) {
+  const struct {
+    const wchar_t* text;
+    uint32_t high;
+    uint32_t low;
+  } cases[] = {
+      {L"4.9.5", 0x00040009u, 0x00050000u},
+      {L"1.2.3.4", 0x00010002u, 0x00030004u},
+      {L"1.2.3.4.5", 0x00010002u, 0x00030004u},  // text after a fourth dot is ignored
+      {L"7.9", 0x00070009u, 0u},
+      {L"4.9.5-beta", 0x00040009u, 0x00050000u},
+      {L"4.9.0-beta", 0x00040009u, 0u},
+      {L"app", 0u, 0u},
+      {L"", 0u, 0u},
+      {L"70000.1", 0x11700001u, 0u},  // 70000 cut to its low 16 bits (0x1170)
+      {L"1..3", 0x00010000u, 0x00030000u},
+  };
+  for (const auto& c : cases) {
+    uint32_t high = 0xDEAD, low = 0xBEEF;
+    EXPECT_TRUE(Utils::ParseVersion(c.text, high, low)) << c.text;
+    EXPECT_EQ(high, c.high) << c.text;
+    EXPECT_EQ(low, c.low) << c.text;
+  }
+  uint32_t high = 1, low = 1;
+  EXPECT_FALSE(Utils::ParseVersion(nullptr, high, low));
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(low, 0u);
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(Version, CompareOrdersWordByWord) {
+  const struct {
+    const wchar_t* a;
+    const wchar_t* b;
+    int sign;
+  } cases[] = {
+      {L"7.10.0", L"7.9.3", 1},
+      {L"7.9", L"7.9.0.0", 0},
+      {L"7.9.3-beta", L"7.9.3", 0},
+      {L"1.0.0", L"1.0.0.1", -1},
+      {L"2.0", L"1.65535.65535.65535", 1},
+      {L"app", L"0.0.1", -1},
+      // Large parts keep their order; a signed difference of the packed words
+      // would turn these round.
+      {L"40000.0", L"1.0", 1},
+      {L"1.0", L"40000.0", -1},
+      {L"1.0.40000", L"1.0.1", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sign(Utils::CompareVersion(c.a, c.b)), c.sign) << c.a << L" vs " << c.b;
+    EXPECT_EQ(Sign(Utils::CompareVersion(c.b, c.a)), -c.sign) << c.b << L" vs " << c.a;
+  }
+}
+
+}  // namespace

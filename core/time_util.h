@@ -1,0 +1,20 @@
+// Time stamps: milliseconds since 1970 and their local-time text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Utils {
+
+// Milliseconds since 1970-01-01 00:00 UTC.
+uint64_t GetCurrentTimeMs();
+
+// Local time of ms as "YYYY-MM-DD hh:mm:ss.mmm"; without withTime only the
+// date (10 characters), with withTime but without withMs the first 19
+// characters. Empty when the time cannot be represented.
+std::wstring FormatTime(uint64_t ms, bool withTime, bool withMs);
+
+// FormatTime of GetCurrentTimeMs.
+std::wstring GetCurrentTimeString(bool withTime, bool withMs);
+
+}  // namespace Utils

@@ -1,0 +1,36 @@
+// The version directories of an install root: their order, the current one,
+// and listings used to tidy the root.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "product_config.h"
+
+namespace Utils {
+
+// Positive when a is the newer name. Names split at their first '-': the
+// prefixes compare as versions; on a tie the suffixes compare without regard
+// to case, the alphabetically smaller one being newer and no suffix newest.
+int CompareVersionDirNames(const std::wstring& a, const std::wstring& b);
+
+// The current version directory of installRoot: the one "tavik.ini" names,
+// else version_dir_name, else the newest version directory found (of names
+// that compare equal the first found keeps the name and the last found
+// supplies the executable). False, with the outputs untouched, when there is
+// none.
+bool FindCurrentVersionDir(const CProductConfig& config, const std::wstring& installRoot,
+                           std::wstring& versionDirName, std::wstring& exePath,
+                           bool& fromManifest);
+
+// Appends the full path (no trailing separator) of every version directory of
+// installRoot; other directories are logged as skipped, files passed over.
+// Returns the number appended.
+int ListVersionDirs(const CProductConfig& config, const std::wstring& installRoot,
+                    std::vector<std::wstring>& versionDirs);
+
+// Appends the path of every subdirectory of directory that holds no entry or
+// cannot be listed, logging each. Returns the number appended.
+int ListEmptySubdirs(const std::wstring& directory, std::vector<std::wstring>& emptyDirs);
+
+}  // namespace Utils

@@ -1,0 +1,160 @@
+// Extracting whole ZIP archives, compared with what the reference tools extract.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "archive_fixtures.h"
+#include "format.h"
+#include "scoped_temp_dir.h"
+#include "unique_resource.h"
+#include "zip/unzip_file.h"
+
+namespace {
+
+using Report = std::pair<int, std::wstring>;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Recorder {
+  std::vector<Report> reports;
+  ProgressCallback callback() {
+    return [this](int progress, const std::wstring& text) { reports.emplace_back(progress, text); };
+  }
+};
+
+TEST(UnzipFile, ExtractsTheSameTreeAsUnzip) {
+  for (const wchar_t* archive : {L"infozip.zip", L"comment.zip", L"7zip.zip", L"python.zip"}) {
+    ScopedTempDir dir(L"tree");
+    const std::wstring dest = dir / L"new\\nested dest";
+    Recorder recorder;
+    EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(std::wstring(L"zip/") + archive), dest,
+                                 recorder.callback(), 0, 100))
+        << archive;
+    EXPECT_THAT(CompareTrees(ReferenceTree(archive), dest), IsEmpty()) << archive;
+    ASSERT_FALSE(recorder.reports.empty());
+    EXPECT_EQ(recorder.reports.back(), Report(100, L""));
+  }
+}
+
+TEST(UnzipFile, ExtractsAnArchiveThatStartsAtAHandlesPosition) {
+  const std::wstring path = ArchiveFixture(L"embedded.bin");
+  Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file);
+  LARGE_INTEGER start;
+  start.QuadPart = 500000;
+  ASSERT_TRUE(::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN));
+  ScopedTempDir dir(L"handle");
+  EXPECT_TRUE(Utils::UnzipHandle(file.get(), dir.path(), nullptr, 0, 100));
+  EXPECT_THAT(CompareTrees(ReferenceTree(L"infozip.zip"), dir.path()), IsEmpty());
+}
+
+TEST(UnzipFile, ProgressArithmetic) {
+  ScopedTempDir dir(L"progress");
+  Recorder three;
+  EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/three.zip"), dir / L"three",
+                               three.callback(), 20, 90));
+  EXPECT_THAT(three.reports,
+              ElementsAre(Report(20, L""), Report(43, L""), Report(66, L""), Report(90, L"")));
+
+  Recorder none;
+  EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/empty.zip"), dir / L"none", none.callback(),
+                               20, 90));
+  EXPECT_THAT(none.reports, ElementsAre(Report(90, L"")));
+}
+
+TEST(UnzipFile, TraversalNamesStayInsideTheDestination) {
+  ScopedTempDir dir(L"traversal");
+  const std::wstring dest = dir / L"dest";
+  EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/traversal.zip"), dest, nullptr, 0, 100));
+  const struct {
+    const wchar_t* path;
+    const char* content;
+  } expected[] = {
+      {L"evil1.txt", "1"}, {L"evil2.txt", "2"}, {L"abs\\x.txt", "3"},
+      {L"x.txt", "4"},     {L"evil3.txt", "5"}, {L"evil4.txt", "6"},
+  };
+  for (const auto& e : expected) EXPECT_EQ(ReadWholeFile(dest + L"\\" + e.path), e.content) << e.path;
+  // Nothing appeared beside the destination.
+  WIN32_FIND_DATAW found;
+  Utils::UniqueFindHandle find(::FindFirstFileW((dir / L"*").c_str(), &found));
+  ASSERT_TRUE(find);
+  std::vector<std::wstring> names;
+  do names.push_back(found.cFileName);
+  while (::FindNextFileW(find.get(), &found));
+  EXPECT_THAT(names, testing::UnorderedElementsAre(L".", L"..", L"dest"));
+}
+
+TEST(UnzipFile, FailuresAreReportedOnce) {
+  ScopedTempDir dir(L"failures");
+  const std::wstring aFile = dir / L"a-file";
+  ASSERT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/three.zip"), dir.path(), nullptr, 0, 100));
+  ASSERT_TRUE(::CopyFileW((dir / L"f0.txt").c_str(), aFile.c_str(), FALSE));
+  const std::wstring missing = ArchiveFixture(L"zip/missing.zip");
+  const std::wstring notZip = ArchiveFixture(L"7z/lzma.7z");
+  const struct {
+    std::wstring zip;
+    std::wstring dest;
+    std::wstring textStart;
+  } cases[] = {
+      {L"", dir / L"x", L"empty path, zipPath=''"},
+      {missing, dir / L"x", L"zip not found, path='" + missing + L"'"},
+      {notZip, dir / L"x", L"OpenZip '" + notZip + L"' failed, error="},
+      {ArchiveFixture(L"zip/three.zip"), L"", L"empty dest path"},
+      {ArchiveFixture(L"zip/three.zip"), aFile, L"create target dir failed,path='" + aFile + L"', error="},
+      {ArchiveFixture(L"zip/encrypted.zip"), dir / L"enc", L"UnzipItem 'secret.txt' failed, error="},
+      {ArchiveFixture(L"zip/crc_damaged.zip"), dir / L"crc",
+       L"UnzipItem 'damaged.txt' failed, corrupt data: CRC-32 or size mismatch"},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    EXPECT_FALSE(Utils::UnzipFile(c.zip, c.dest, recorder.callback(), 0, 100)) << c.textStart;
+    ASSERT_FALSE(recorder.reports.empty()) << c.textStart;
+    const Report& last = recorder.reports.back();
+    EXPECT_EQ(last.first, -1) << c.textStart;
+    EXPECT_EQ(last.second.substr(0, c.textStart.size()), c.textStart);
+    int failures = 0;
+    for (const Report& r : recorder.reports) failures += r.first < 0;
+    EXPECT_EQ(failures, 1) << c.textStart;
+  }
+  // Entries before the damaged one stay on disk.
+  EXPECT_EQ(ReadWholeFile(dir / L"crc\\first.txt"), "good data\n");
+}
+
+TEST(UnzipFile, ReadOnlyFileAtATargetFailsTheExtraction) {
+  ScopedTempDir dir(L"readonly");
+  if (ReadOnlyFilesAreReplaceable(dir.path())) {
+    GTEST_SKIP() << "this Wine (run as root) lets a read-only file be replaced; Windows refuses";
+  }
+  ASSERT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/three.zip"), dir.path(), nullptr, 0, 100));
+  ASSERT_TRUE(::SetFileAttributesW((dir / L"f1.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  Recorder recorder;
+  EXPECT_FALSE(Utils::UnzipFile(ArchiveFixture(L"zip/three.zip"), dir.path(), recorder.callback(),
+                                0, 100));
+  EXPECT_THAT(recorder.reports,
+              ElementsAre(Report(0, L""),
+                          Report(-1, Utils::FormatString(L"UnzipItem 'f1.txt' failed, error=%d",
+                                                         ERROR_ACCESS_DENIED))));
+}
+
+TEST(UnzipFile, InvalidHandle) {
+  Recorder recorder;
+  ScopedTempDir dir(L"handle");
+  EXPECT_FALSE(Utils::UnzipHandle(INVALID_HANDLE_VALUE, dir.path(), recorder.callback(), 0, 100));
+  EXPECT_THAT(recorder.reports, ElementsAre(Report(-1, L"invalid file handle")));
+
+  Utils::UniqueHandle file(::CreateFileW(ArchiveFixture(L"7z/lzma.7z").c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file);
+  Recorder notZip;
+  EXPECT_FALSE(Utils::UnzipHandle(file.get(), dir.path(), notZip.callback(), 0, 100));
+  ASSERT_EQ(notZip.reports.size(), 1u);
+  const std::wstring expected =
+      Utils::FormatString(L"OpenZipHandle '0x%08x' failed, error=",
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(file.get())));
+  EXPECT_EQ(notZip.reports[0].second.substr(0, expected.size()), expected);
+}
+
+}  // namespace

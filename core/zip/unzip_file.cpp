@@ -1,0 +1,112 @@
+#include "zip/unzip_file.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "format.h"
+#include "directory_util.h"
+#include "path_util.h"
+#include "zip/zip_reader.h"
+
+namespace Utils {
+namespace {
+
+struct ZipCloser {
+  void operator()(ZipArchive* zip) const { ::CloseZip(zip); }
+};
+using UniqueZip = std::unique_ptr<ZipArchive, ZipCloser>;
+
+// Extracts every entry of an open archive; the shared part of both entries.
+bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& report,
+                int progressFrom, int progressTo) {
+  auto fail = [&report](const std::wstring& text) {
+    report(-1, text);
+    return false;
+  };
+  if (destDir.empty()) return fail(L"empty dest path");
+  if (!EnsureDirectory(destDir, false)) {
+    const DWORD error = ::GetLastError();
+    return fail(FormatString(L"create target dir failed,path='%s', error=%d", destDir.c_str(),
+                             static_cast<int>(error)));
+  }
+  if (::SetUnzipBaseDir(zip, destDir.c_str()) != kZipOk) {
+    return fail(FormatString(L"SetUnzipBaseDir '%s' failed, error=%d", destDir.c_str(),
+                             static_cast<int>(::GetLastError())));
+  }
+  ZipEntry entry;
+  if (::GetZipItem(zip, -1, entry) != kZipOk) {
+    return fail(FormatString(L"GetZipItem -1 failed, error=%d", static_cast<int>(::GetLastError())));
+  }
+  const int count = entry.m_index;
+  if (count <= 0) {
+    report(progressTo, L"");
+    return true;
+  }
+  const double step = static_cast<double>(progressTo - progressFrom) / count;
+  for (int i = 0; i < count; ++i) {
+    // A directory record that cannot be read would leave the previous entry's
+    // description in place: it ends the extraction instead.
+    if (::GetZipItem(zip, i, entry) != kZipOk) {
+      return fail(FormatString(L"GetZipItem %d failed, error=%d", i,
+                               static_cast<int>(::GetLastError())));
+    }
+    const ZRESULT result = ::UnzipItem(zip, i, entry.m_name.c_str());
+    if (result != kZipOk && entry.m_uncompressedSize > 0) {
+      if (result == kZipErrCorrupt) {
+        return fail(FormatString(L"UnzipItem '%s' failed, corrupt data: CRC-32 or size mismatch",
+                                 entry.m_name.c_str()));
+      }
+      return fail(FormatString(L"UnzipItem '%s' failed, error=%d", entry.m_name.c_str(),
+                               static_cast<int>(::GetLastError())));
+    }
+    report((std::min)(progressFrom + static_cast<int>(i * step), progressTo - 1), L"");
+  }
+  report(progressTo, L"");
+  return true;
+}
+
+ProgressCallback OrNothing(const ProgressCallback& callback) {
+  if (callback) return callback;
+  return [](int, const std::wstring&) {};
+}
+
+}  // namespace
+
+bool UnzipFile(const std::wstring& zipPath, const std::wstring& destDir,
+               const ProgressCallback& callback, int progressFrom, int progressTo) {
+  const ProgressCallback report = OrNothing(callback);
+  if (zipPath.empty()) {
+    report(-1, FormatString(L"empty path, zipPath='%s'", zipPath.c_str()));
+    return false;
+  }
+  if (::GetFileAttributesW(zipPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    report(-1, FormatString(L"zip not found, path='%s'", zipPath.c_str()));
+    return false;
+  }
+  UniqueZip zip(::OpenZip(zipPath.c_str(), nullptr));
+  if (!zip) {
+    report(-1, FormatString(L"OpenZip '%s' failed, error=%d", zipPath.c_str(),
+                            static_cast<int>(::GetLastError())));
+    return false;
+  }
+  return ExtractAll(zip.get(), destDir, report, progressFrom, progressTo);
+}
+
+bool UnzipHandle(HANDLE file, const std::wstring& destDir, const ProgressCallback& callback,
+                 int progressFrom, int progressTo) {
+  const ProgressCallback report = OrNothing(callback);
+  if (file == INVALID_HANDLE_VALUE) {
+    report(-1, L"invalid file handle");
+    return false;
+  }
+  UniqueZip zip(::OpenZipHandle(file, nullptr));
+  if (!zip) {
+    report(-1, FormatString(L"OpenZipHandle '0x%08x' failed, error=%d",
+                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)),
+                            static_cast<int>(::GetLastError())));
+    return false;
+  }
+  return ExtractAll(zip.get(), destDir, report, progressFrom, progressTo);
+}
+
+}  // namespace Utils

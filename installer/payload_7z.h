@@ -1,0 +1,34 @@
+// Extraction of 7z archives (the payload) with the LZMA SDK's decoder, item by
+// item, keeping one decoded solid block in memory at a time.
+#pragma once
+
+#include <string>
+
+#include "progress_callback.h"
+
+// Receives Extract7z's reports: progress (0..100, or -1 with a failure text),
+// a UTF-8 text, and the caller's context.
+using Extract7zReport = void (*)(int progress, const char* text, void* context);
+
+// Extracts archivePath into destDir. Requires 0 <= progressFrom < progressTo
+// <= 100 and a destination of 1 to 999 characters (otherwise reports
+// (-1, text) and returns 1). Reports (progressFrom, "extract start"), then per
+// item min(progressFrom + (progressTo - progressFrom) * (i + 1) / n,
+// progressTo - 1) with the item's output path, then (progressTo,
+// "Everything is Ok"). Item paths are made safe as ZIP entry names are, so
+// nothing is written outside destDir. Returns 0 on success, the system error
+// code when the archive cannot be opened, or the decoder's result (2 memory,
+// 3 CRC error, 4 unsupported, 8 read error, 11 an output file failed, ...)
+// after a (-1, text) report. What was written before a failure stays.
+// report may be null.
+int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
+              int progressFrom, int progressTo, void* context);
+
+namespace Utils {
+
+// Extract7z with its texts converted to wide and passed to callback (which may
+// be empty). True when Extract7z returned 0.
+bool Un7zFile(const std::wstring& archivePath, const std::wstring& destDir,
+              const ProgressCallback& callback, int progressFrom, int progressTo);
+
+}  // namespace Utils

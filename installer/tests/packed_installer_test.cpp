@@ -1,0 +1,216 @@
+// The packed-installer format: the trailer checks, and pack, unpack and unzip
+// run by a real program on a real packed copy of itself.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive_fixtures.h"
+#include "file_util.h"
+#include "packed_installer.h"
+#include "path_util.h"
+#include "program_runner.h"
+#include "scoped_temp_dir.h"
+#include "string_util.h"
+#include "unique_resource.h"
+
+namespace {
+
+using Report = std::pair<int, std::wstring>;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Recorder {
+  std::vector<Report> reports;
+  ProgressCallback callback() {
+    return [this](int progress, const std::wstring& text) { reports.emplace_back(progress, text); };
+  }
+};
+
+std::string Trailer(unsigned value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+unsigned TrailerValue(const std::string& file) {
+  unsigned value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value |= static_cast<unsigned>(static_cast<unsigned char>(file[file.size() - 4 + i])) << (8 * i);
+  }
+  return value;
+}
+
+Utils::UniqueHandle OpenForReading(const std::wstring& path) {
+  return Utils::UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+}
+
+TEST(SeekAppendedArchive, TrailerChecks) {
+  ScopedTempDir dir(L"trailer");
+  const struct {
+    std::string content;
+    int result;
+    std::wstring text;  // the start of the failure text
+  } cases[] = {
+      {std::string(5, 'x') + Trailer(2), -2, L"GetFileSize failed, error="},  // 9 bytes
+      {std::string(16, 'x') + Trailer(20), -5, L"invalid exeSize 20 >= 20"},
+      {std::string(16, 'x') + Trailer(0xFFFFFFF0u), -5, L"invalid exeSize -16 >= 20"},
+      {std::string(6, 'x') + Trailer(0), 0, L""},  // 10 bytes
+      {std::string(16, 'x') + Trailer(6), 6, L""},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = dir / L"packed.bin";
+    ASSERT_EQ(Utils::WriteStringToFile(path, c.content), static_cast<int>(c.content.size()));
+    Utils::UniqueHandle file = OpenForReading(path);
+    ASSERT_TRUE(file);
+    Recorder recorder;
+    EXPECT_EQ(InstallUtils::SeekAppendedArchive(file.get(), recorder.callback()), c.result);
+    if (c.result < 0) {
+      ASSERT_EQ(recorder.reports.size(), 1u) << c.result;
+      EXPECT_EQ(recorder.reports[0].first, -1);
+      EXPECT_EQ(recorder.reports[0].second.substr(0, c.text.size()), c.text);
+    } else {
+      EXPECT_THAT(recorder.reports, IsEmpty());
+      LARGE_INTEGER position = {};
+      const LARGE_INTEGER zero = {};
+      ASSERT_TRUE(::SetFilePointerEx(file.get(), zero, &position, FILE_CURRENT));
+      EXPECT_EQ(position.QuadPart, c.result);
+    }
+  }
+  EXPECT_EQ(InstallUtils::SeekAppendedArchive(INVALID_HANDLE_VALUE, nullptr), -2);
+}
+
+TEST(PackedInstaller, ReleaseAndUnzipFailures) {
+  ScopedTempDir dir(L"packed");
+  const std::wstring missing = dir / L"missing.exe";
+  Recorder recorder;
+  EXPECT_EQ(InstallUtils::ReleaseZipFrom(missing, dir / L"out.zip", recorder.callback()), -1);
+  EXPECT_EQ(InstallUtils::UnzipFilesFrom(missing, dir / L"out", recorder.callback(), 0, 100), -1);
+  const std::wstring openFailed = L"CreateFile '" + missing + L"' failed, error=2";
+  EXPECT_THAT(recorder.reports, ElementsAre(Report(-1, openFailed), Report(-1, openFailed)));
+
+  // An appended archive that is not a ZIP archive, and one of no bytes.
+  const std::wstring notZip = dir / L"not-zip.exe";
+  ASSERT_GT(Utils::WriteStringToFile(notZip, std::string(100, 'e') + std::string(50, 'z') +
+                                                 Trailer(100)),
+            0);
+  Recorder extract;
+  EXPECT_EQ(InstallUtils::UnzipFilesFrom(notZip, dir / L"out", extract.callback(), 0, 100), -7);
+  ASSERT_EQ(extract.reports.size(), 1u);
+  EXPECT_EQ(extract.reports[0].second.substr(0, 16), L"OpenZipHandle '0");
+
+  const std::wstring empty = dir / L"empty.exe";
+  ASSERT_GT(Utils::WriteStringToFile(empty, std::string(100, 'e') + Trailer(100)), 0);
+  Recorder release;
+  EXPECT_EQ(InstallUtils::ReleaseZipFrom(empty, dir / L"out.zip", release.callback()), -5);
+  EXPECT_THAT(release.reports,
+              ElementsAre(Report(-1, L"no archive before the trailer, exeSize 100, size 104")));
+  EXPECT_EQ(::GetFileAttributesW((dir / L"out.zip").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Runs the archive commands through archive_command_runner.exe, which is built
+// beside this test program and starts up as the installer does.
+class ArchiveCommands : public testing::Test {
+ protected:
+  ArchiveCommands() : m_profile(L"commands") {}
+
+  static std::wstring Runner() { return Utils::GetModuleDirectory() + L"archive_command_runner.exe"; }
+
+  int Run(const std::wstring& program, const std::wstring& arguments,
+          const std::wstring& workingDirectory) {
+    const ProgramRun run =
+        m_profile.Run(program, arguments + L" --log_dir=\"" + LogDir() + L"\"", workingDirectory);
+    EXPECT_TRUE(run.started) << testing::PrintToString(program);
+    return static_cast<int>(run.exitCode);
+  }
+
+  std::wstring LogDir() const { return m_profile.work() + L"\\log"; }
+  std::vector<std::string> LogLines() const {
+    return ReadLogLines(LogDir() + L"\\Qorvane3.0-installer.log");
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& line : LogLines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TestUserProfile m_profile;
+};
+
+TEST_F(ArchiveCommands, PackCheckAndUnzipRoundTrip) {
+  const std::wstring work = m_profile.work();
+  const std::wstring zip = ArchiveFixture(L"zip/infozip.zip");
+  ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + zip + L"\"", work), 0);
+
+  const std::string runner = ReadWholeFile(Runner());
+  const std::string archive = ReadWholeFile(zip);
+  const std::wstring packedPath = work + L"\\output.exe";
+  std::string packed = ReadWholeFile(packedPath);
+  ASSERT_EQ(packed.size(), runner.size() + archive.size() + 4);
+  EXPECT_EQ(packed.substr(0, runner.size()), runner);
+  EXPECT_EQ(packed.substr(runner.size(), archive.size()), archive);
+  EXPECT_EQ(TrailerValue(packed), runner.size());
+  EXPECT_TRUE(Logged("CApplication::_RunPackZip"));
+
+  // Packing again starts from a fresh copy: the output does not grow.
+  ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + zip + L"\"", work), 0);
+  EXPECT_EQ(ReadWholeFile(packedPath), packed);
+
+  // The packed copy runs and finds its own archive.
+  ASSERT_EQ(Run(packedPath, L"--command=unpack --dest_path=\"" + work + L"\\copy.zip\"", work), 0);
+  EXPECT_EQ(ReadWholeFile(work + L"\\copy.zip"), archive);
+  EXPECT_TRUE(Logged("CApplication::_RunUnpack success"));
+
+  ASSERT_EQ(Run(packedPath, L"--command=unzip --dest_dir=\"" + work + L"\\tree\"", work), 0);
+  EXPECT_THAT(CompareTrees(ReferenceTree(L"infozip.zip"), work + L"\\tree"), IsEmpty());
+  EXPECT_TRUE(Logged("CApplication::_RunUnzip success, "));
+
+  // Default destinations: beside the program, named after it.
+  ASSERT_EQ(Run(packedPath, L"--command=unpack", work), 0);
+  EXPECT_EQ(ReadWholeFile(work + L"\\output.zip"), archive);
+  ASSERT_EQ(Run(packedPath, L"--command=unzip", work), 0);
+  EXPECT_THAT(CompareTrees(ReferenceTree(L"infozip.zip"), work + L"\\output_Unzip"), IsEmpty());
+}
+
+TEST_F(ArchiveCommands, PackFindsTheArchiveTwoFoldersUp) {
+  const std::wstring work = m_profile.work();
+  const std::wstring bin = work + L"\\build\\out\\bin";
+  ASSERT_TRUE(::CreateDirectoryW((work + L"\\build").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((work + L"\\build\\out").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(bin.c_str(), nullptr));
+  ASSERT_TRUE(::CopyFileW(ArchiveFixture(L"zip/three.zip").c_str(),
+                          (work + L"\\build\\tavik.zip").c_str(), FALSE));
+  ASSERT_EQ(Run(Runner(), L"--command=pack", bin), 0);
+  const std::string packed = ReadWholeFile(bin + L"\\output.exe");
+  const std::string archive = ReadWholeFile(ArchiveFixture(L"zip/three.zip"));
+  EXPECT_EQ(packed.substr(packed.size() - 4 - archive.size(), archive.size()), archive);
+}
+
+TEST_F(ArchiveCommands, PackFailures) {
+  const std::wstring work = m_profile.work();
+  const std::wstring missing = work + L"\\missing.zip";
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + missing + L"\"", work), -1);
+  EXPECT_TRUE(Logged("CApplication::_RunPackZip, tavikZipPath not exists, " +
+                     Utils::WideToUtf8(missing)));
+
+  const std::wstring empty = work + L"\\empty.zip";
+  ASSERT_EQ(Utils::WriteStringToFile(empty, std::string()), 0);
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + empty + L"\"", work), -5);
+  EXPECT_TRUE(Logged("CApplication::_RunPackZip, GetFileSize failed, errno="));
+}
+
+TEST_F(ArchiveCommands, UnzipOfABrokenPackedFileLogsTheFailure) {
+  const std::wstring work = m_profile.work();
+  const std::wstring notZip = work + L"\\not-zip.zip";
+  ASSERT_GT(Utils::WriteStringToFile(notZip, std::string(64, 'n')), 0);
+  ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + notZip + L"\"", work), 0);
+  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), -7);
+  EXPECT_TRUE(Logged("CApplication::_RunUnzip faied, OpenZipHandle '0x"));
+}
+
+}  // namespace

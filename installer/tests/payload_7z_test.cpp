@@ -1,0 +1,235 @@
+// The 7z layer on archives made by 7zz, compared with what 7zz extracts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive_fixtures.h"
+#include "path_util.h"
+#include "payload_7z.h"
+#include "scoped_temp_dir.h"
+#include "string_util.h"
+#include "sz_archive.h"
+#include "unique_resource.h"
+
+namespace {
+
+using Report = std::pair<int, std::string>;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Recorder {
+  std::vector<Report> reports;
+  static void Receive(int progress, const char* text, void* context) {
+    static_cast<Recorder*>(context)->reports.emplace_back(progress, text);
+  }
+};
+
+int Extract(const std::wstring& archive, const std::wstring& dest, Recorder& recorder,
+            int from = 0, int to = 100) {
+  return Extract7z(ArchiveFixture(L"7z/" + archive), dest, &Recorder::Receive, from, to, &recorder);
+}
+
+std::string Forward(const std::wstring& path) {
+  std::string text = Utils::WideToUtf8(path);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+std::vector<std::wstring> NamesIn(const std::wstring& dir) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  Utils::UniqueFindHandle find(::FindFirstFileW((dir + L"\\*").c_str(), &found));
+  if (!find) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (::FindNextFileW(find.get(), &found));
+  return names;
+}
+
+TEST(Extract7z, ExtractsTheSameTreeAs7zz) {
+  // LZMA, LZMA2, BCJ, BCJ2 and Delta coders, a solid archive of several blocks,
+  // one shaped like the shipped payload (Delta, BCJ2 and LZMA blocks), with
+  // empty files and folders, Unicode names, a read-only file and set times.
+  for (const wchar_t* archive : {L"lzma.7z", L"lzma2.7z", L"bcj.7z", L"bcj2.7z", L"delta.7z",
+                                 L"solid_blocks.7z", L"three_blocks.7z", L"seven.7z"}) {
+    ScopedTempDir dir(L"7z");
+    const std::wstring dest = dir / L"nested\\dest";
+    Recorder recorder;
+    EXPECT_EQ(Extract(archive, dest, recorder), 0) << archive;
+    EXPECT_THAT(CompareTrees(ReferenceTree(archive), dest), IsEmpty()) << archive;
+    ASSERT_FALSE(recorder.reports.empty());
+    EXPECT_EQ(recorder.reports.back(), Report(100, "Everything is Ok"));
+  }
+}
+
+TEST(Extract7z, ProgressReportsOnePerItem) {
+  ScopedTempDir dir(L"progress");
+  Recorder recorder;
+  ASSERT_EQ(Extract(L"seven.7z", dir.path(), recorder, 20, 90), 0);
+  std::vector<int> values;
+  for (const Report& r : recorder.reports) values.push_back(r.first);
+  EXPECT_THAT(values, ElementsAre(20, 30, 40, 50, 60, 70, 80, 89, 90));
+  ASSERT_EQ(recorder.reports.size(), 9u);
+  EXPECT_EQ(recorder.reports.front().second, "extract start");
+  EXPECT_EQ(recorder.reports.back().second, "Everything is Ok");
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(recorder.reports[i + 1].second,
+              Forward(dir.path()) + "/item" + std::to_string(i) + ".txt");
+  }
+}
+
+TEST(Extract7z, DirectoryItemsAreReportedWithASlash) {
+  ScopedTempDir dir(L"dirs");
+  Recorder recorder;
+  ASSERT_EQ(Extract(L"lzma.7z", dir.path(), recorder), 0);
+  std::vector<std::string> texts;
+  for (const Report& r : recorder.reports) texts.push_back(r.second);
+  const std::string root = Forward(dir.path());
+  EXPECT_THAT(texts, testing::Contains(root + "/emptydir/"));
+  EXPECT_THAT(texts, testing::Contains(root + "/docs/nested/deep/note.md"));
+  EXPECT_THAT(texts, testing::Contains(root + "/\xC3\xBCnicode/\xE5\x90\x8D\xE5\x89\x8D \xC3\xA9.txt"));
+}
+
+TEST(Extract7z, RefusesBadRangesAndDestinations) {
+  ScopedTempDir dir(L"params");
+  const std::wstring dest = dir / L"dest";
+  const std::wstring overlong = dir / std::wstring(1000 - dir.path().size() - 1, L'd');
+  ASSERT_EQ(overlong.size(), 1000u);
+  const struct {
+    int from;
+    int to;
+    std::wstring dest;
+    std::string text;
+  } cases[] = {
+      {90, 90, dest, "error parameter"},
+      {20, 101, dest, "error parameter"},
+      {-1, 50, dest, "error parameter"},
+      {60, 20, dest, "error parameter"},
+      {0, 100, L"", "error parameter, empty dest path"},
+      {0, 100, overlong, "error parameter, dest path has 1000 characters, at most 999 allowed"},
+      {0, 100, overlong + L"\\more", "error parameter, dest path has 1005 characters, at most 999 allowed"},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    EXPECT_EQ(Extract(L"lzma.7z", c.dest, recorder, c.from, c.to), 1) << c.text;
+    EXPECT_THAT(recorder.reports, ElementsAre(Report(-1, c.text)));
+  }
+  EXPECT_THAT(NamesIn(dir.path()), IsEmpty());
+}
+
+TEST(Extract7z, DecoderFailures) {
+  ScopedTempDir dir(L"decoder");
+  const struct {
+    const wchar_t* archive;
+    int result;
+    std::string text;
+  } cases[] = {
+      {L"missing.7z", ERROR_FILE_NOT_FOUND, "cannot open input file. System error code:2"},
+      {L"crc_damaged.7z", 3, "CRC error"},
+      {L"../zip/three.zip", 17, "17"},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    EXPECT_EQ(Extract(c.archive, dir / L"dest", recorder, 20, 90), c.result) << c.text;
+    ASSERT_EQ(recorder.reports.size(), 2u) << c.text;
+    EXPECT_EQ(recorder.reports[0], Report(20, "extract start"));
+    EXPECT_EQ(recorder.reports[1].first, -1);
+    EXPECT_EQ(recorder.reports[1].second.substr(0, c.text.size()), c.text);
+  }
+
+  // A truncated archive: the decoder's result as a decimal number.
+  Recorder truncated;
+  const int result = Extract(L"truncated.7z", dir / L"dest", truncated);
+  EXPECT_NE(result, 0);
+  EXPECT_THAT(truncated.reports,
+              ElementsAre(Report(0, "extract start"), Report(-1, std::to_string(result))));
+}
+
+TEST(Extract7z, OutputFileThatCannotBeCreated) {
+  ScopedTempDir dir(L"output");
+  // A folder stands where the file readme.txt goes.
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"readme.txt").c_str(), nullptr));
+  Recorder recorder;
+  EXPECT_EQ(Extract(L"lzma.7z", dir.path(), recorder), 11);
+  ASSERT_GE(recorder.reports.size(), 3u);
+  const Report& failure = recorder.reports[recorder.reports.size() - 2];
+  EXPECT_EQ(failure.first, -1);
+  EXPECT_EQ(failure.second.substr(0, 44), "cannot open output file. System error code:5");
+  EXPECT_EQ(recorder.reports.back(), Report(-1, "11"));
+}
+
+TEST(Extract7z, AttributesAndTimes) {
+  C7zArchive archive;
+  ASSERT_EQ(archive.OpenFile(ArchiveFixture(L"7z/lzma.7z")), 0);
+  ASSERT_EQ(archive.OpenDatabase(), SZ_OK);
+  DWORD readmeWord = 0;
+  for (UInt32 i = 0; i < archive.ItemCount(); ++i) {
+    if (archive.ItemPath(i) == L"readme.txt") {
+      ASSERT_TRUE(archive.Attributes(i, readmeWord));
+    }
+  }
+  // 7-Zip on Linux: the Unix mode 0100644 in the upper half, a marker bit,
+  // and the archive bit.
+  EXPECT_EQ(readmeWord, 0x81A48020u);
+
+  ScopedTempDir dir(L"attributes");
+  Recorder recorder;
+  ASSERT_EQ(Extract(L"lzma.7z", dir.path(), recorder), 0);
+  const struct {
+    const wchar_t* path;
+    DWORD attributes;
+    long long modified;
+  } cases[] = {
+      {L"readme.txt", FILE_ATTRIBUTE_ARCHIVE, 1623760496},
+      {L"readonly.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 1623760496},
+      {L"bin\\data.bin", FILE_ATTRIBUTE_ARCHIVE, 1546398245},
+      {L"bin\\empty.dat", FILE_ATTRIBUTE_ARCHIVE, 1623760496},
+  };
+  for (const auto& c : cases) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileData(dir / c.path, data)) << c.path;
+    EXPECT_EQ(data.dwFileAttributes, c.attributes) << c.path;
+    EXPECT_EQ(UnixSeconds(data.ftLastWriteTime), c.modified) << c.path;
+  }
+}
+
+TEST(Extract7z, ItemPathsStayInsideTheDestination) {
+  ScopedTempDir dir(L"traversal");
+  const std::wstring dest = dir / L"dest";
+  Recorder recorder;
+  ASSERT_EQ(Extract(L"traversal.7z", dest, recorder), 0);
+  EXPECT_THAT(NamesIn(dir.path()), ElementsAre(L"dest"));
+  EXPECT_EQ(ReadWholeFile(dest + L"\\evil1.txt"),
+            ReadWholeFile(ArchiveFixture(L"tree/readme.txt")));
+  EXPECT_EQ(ReadWholeFile(dest + L"\\abs\\data.bin"),
+            ReadWholeFile(ArchiveFixture(L"tree/bin/data.bin")));
+  EXPECT_EQ(ReadWholeFile(dest + L"\\evil2.md"),
+            ReadWholeFile(ArchiveFixture(L"tree/docs/nested/deep/note.md")));
+  EXPECT_NE(::GetFileAttributesW((dest + L"\\empty.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Un7zFile, ForwardsWideTextsAndAnswersSuccess) {
+  ScopedTempDir dir(L"un7z");
+  std::vector<std::pair<int, std::wstring>> reports;
+  EXPECT_TRUE(Utils::Un7zFile(ArchiveFixture(L"7z/lzma.7z"), dir / L"a",
+                              [&](int progress, const std::wstring& text) {
+                                reports.emplace_back(progress, text);
+                              },
+                              0, 100));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), std::make_pair(0, std::wstring(L"extract start")));
+  bool sawUnicode = false;
+  for (const auto& r : reports) sawUnicode |= r.second.find(L"\u540d\u524d \u00e9.txt") != std::wstring::npos;
+  EXPECT_TRUE(sawUnicode);
+
+  EXPECT_TRUE(Utils::Un7zFile(ArchiveFixture(L"7z/bcj2.7z"), dir / L"b", nullptr, 20, 90));
+  EXPECT_FALSE(Utils::Un7zFile(ArchiveFixture(L"7z/crc_damaged.7z"), dir / L"c", nullptr, 20, 90));
+}
+
+}  // namespace

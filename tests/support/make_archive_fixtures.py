@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Makes the archives the extraction tests read, with real tools, and extracts
+each well-formed one with its reference tool so that the tests can compare the
+trees.
+
+    make_archive_fixtures.py OUTPUT_DIR
+
+Writes OUTPUT_DIR/zip/*.zip, OUTPUT_DIR/7z/*.7z, a few other inputs, and the
+reference trees OUTPUT_DIR/ref/<archive file name>/. Uses 7zz, zip, unzip and
+Python's zipfile. Everything is rebuilt on every run; the content is the same
+every time (fixed seeds and times).
+"""
+
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+
+# 2021-06-15 12:34:56 UTC and 2019-01-02 03:04:05 UTC.
+MTIME = 1623760496
+OLD_MTIME = 1546398245
+# The extended-timestamp entry of python.zip: modification, access, creation.
+UT_TIMES = (1600000000, 1600000100, 1500000000)
+
+
+def run(*args, cwd=None):
+    subprocess.run(args, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+
+
+def write(path, data, mtime=MTIME, mode=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    if mode is not None:
+        os.chmod(path, mode)
+    os.utime(path, (mtime, mtime))
+
+
+def text(lines, seed):
+    rnd = random.Random(seed)
+    words = ["alpha", "beta", "gamma", "delta", "window", "install", "payload", "version"]
+    return "".join(" ".join(rnd.choice(words) for _ in range(12)) + "\n" for _ in range(lines)).encode()
+
+
+def make_tree(root):
+    """A small application-like tree: text, incompressible and empty files,
+    nested, empty and Unicode-named folders, a read-only file, an x86-like
+    executable and a sample table for the Delta coder."""
+    rnd = random.Random(4)
+    write(f"{root}/readme.txt", text(300, 1))
+    write(f"{root}/bin/data.bin", rnd.randbytes(200_000), mtime=OLD_MTIME)
+    write(f"{root}/bin/empty.dat", b"")
+    write(f"{root}/docs/nested/deep/note.md", text(40, 2))
+    write(f"{root}/readonly.txt", b"read only\n", mode=0o444)
+    write(f"{root}/scripts/run.sh", b"#!/bin/sh\necho run\n", mode=0o755)
+    write(f"{root}/\u00fcnicode/\u540d\u524d \u00e9.txt", "Unicode \u540d\u524d\n".encode())
+    code = bytearray()
+    for i in range(20_000):  # call and jump instructions for the x86 filters
+        code += bytes([0xE8]) + struct.pack("<i", (i * 37) % 4096) + bytes([0x90, 0x55, 0x8B])
+    write(f"{root}/app.exe", bytes(code))
+    samples = b"".join(struct.pack("<hh", int(1000 * ((i % 50) - 25)), i % 300) for i in range(30_000))
+    write(f"{root}/resources/sound.raw", samples)
+    os.makedirs(f"{root}/emptydir", exist_ok=True)
+    for d in ["bin", "docs/nested/deep", "docs/nested", "docs", "scripts", "\u00fcnicode",
+              "resources", "emptydir", "."]:
+        os.utime(f"{root}/{d}", (MTIME, MTIME))
+
+
+def make_zips(out, tree, ref):
+    z = f"{out}/zip"
+    os.makedirs(z)
+
+    # Info-ZIP on a Unix host: Unix modes (0444 file, 040755 folders), "UT" times.
+    run("zip", "-q", "-r", f"{z}/infozip.zip", ".", cwd=tree)
+    # The same with a 20,000-byte archive comment after the end record.
+    shutil.copy(f"{z}/infozip.zip", f"{z}/comment.zip")
+    subprocess.run(["zip", "-q", "-z", f"{z}/comment.zip"], input=b"c" * 20000, check=True)
+    # 7-Zip's ZIP writer.
+    run("7zz", "a", "-bd", "-tzip", f"{z}/7zip.zip", ".", cwd=tree)
+
+    # Python's zipfile on an MS-DOS host: DOS attributes, DOS times only
+    # (local time), stored and deflated entries, and one "UT" block.
+    with zipfile.ZipFile(f"{z}/python.zip", "w") as zf:
+        def add(name, data, attributes, method=zipfile.ZIP_DEFLATED, extra=b""):
+            info = zipfile.ZipInfo(name, date_time=(2020, 5, 17, 8, 30, 42))
+            info.create_system = 0
+            info.external_attr = attributes
+            info.compress_type = method
+            info.extra = extra
+            zf.writestr(info, data)
+        add("folder/", b"", 0x10)
+        add("folder/deflated.txt", text(200, 3), 0x20)
+        add("folder/stored.bin", random.Random(5).randbytes(3000), 0x20, zipfile.ZIP_STORED)
+        add("readonly.txt", b"read only\n", 0x21)
+        add("hidden.txt", b"hidden\n", 0x22)
+        add("empty.txt", b"", 0x20)
+        ut = struct.pack("<HHB3I", 0x5455, 13, 7, *UT_TIMES)
+        add("stamped.txt", b"stamped\n", 0x20, extra=ut)
+
+    # Three entries, for the progress arithmetic.
+    with zipfile.ZipFile(f"{z}/three.zip", "w", zipfile.ZIP_DEFLATED) as zf:
+        for i in range(3):
+            zf.writestr(f"f{i}.txt", f"file {i}\n" * 50)
+
+    # No entries at all: only the end record.
+    zipfile.ZipFile(f"{z}/empty.zip", "w").close()
+
+    # Names that try to leave the destination.
+    with zipfile.ZipFile(f"{z}/traversal.zip", "w") as zf:
+        for name, data in [("..\\evil1.txt", b"1"), ("a/../../evil2.txt", b"2"),
+                           ("/abs/x.txt", b"3"), ("C:x.txt", b"4"),
+                           ("sub/../../../evil3.txt", b"5"), ("..\\..\\evil4.txt", b"6"),
+                           ("..", b"")]:
+            zf.writestr(zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0)), data)
+
+    # An encrypted entry beside a plain one.
+    write(f"{out}/work/secret.txt", b"secret data\n")
+    write(f"{out}/work/plain.txt", b"plain data\n")
+    run("zip", "-q", "-P", "password", f"{z}/encrypted.zip", "secret.txt", cwd=f"{out}/work")
+    run("zip", "-q", f"{z}/encrypted.zip", "plain.txt", cwd=f"{out}/work")
+
+    # A stored entry whose data was changed after packing: its CRC-32 no longer matches.
+    with zipfile.ZipFile(f"{z}/crc_damaged.zip", "w", zipfile.ZIP_STORED) as zf:
+        zf.writestr("first.txt", b"good data\n")
+        zf.writestr("damaged.txt", b"original data of the damaged entry\n")
+    data = bytearray(open(f"{z}/crc_damaged.zip", "rb").read())
+    pos = data.index(b"original data")
+    data[pos] ^= 0x20
+    open(f"{z}/crc_damaged.zip", "wb").write(bytes(data))
+
+    # The end record claims a second disk.
+    data = bytearray(open(f"{z}/three.zip", "rb").read())
+    end = data.rindex(b"PK\x05\x06")
+    struct.pack_into("<H", data, end + 4, 1)
+    open(f"{z}/multidisk.zip", "wb").write(bytes(data))
+
+    # Cut before its end record.
+    data = open(f"{z}/infozip.zip", "rb").read()
+    open(f"{z}/truncated.zip", "wb").write(data[: len(data) // 2])
+
+    # An archive inside a larger file: 500,000 bytes before it, a 4-byte trailer after it.
+    prefix = random.Random(6).randbytes(500_000).replace(b"PK", b"pk")
+    with open(f"{out}/embedded.bin", "wb") as f:
+        f.write(prefix + open(f"{z}/infozip.zip", "rb").read() + struct.pack("<I", len(prefix)))
+
+    for name in ["infozip.zip", "comment.zip", "7zip.zip", "python.zip"]:
+        run("unzip", "-q", "-o", f"{z}/{name}", "-d", f"{ref}/{name}")
+
+
+def make_7z(out, tree, ref):
+    s = f"{out}/7z"
+    os.makedirs(s)
+    methods = {
+        "lzma.7z": ["-m0=LZMA"],
+        "lzma2.7z": ["-m0=LZMA2"],
+        "bcj.7z": ["-m0=BCJ", "-m1=LZMA"],
+        "bcj2.7z": ["-mf=BCJ2", "-m0=LZMA"],
+        "delta.7z": ["-m0=Delta:4", "-m1=LZMA"],
+        "solid_blocks.7z": ["-m0=LZMA2", "-ms=3f"],
+    }
+    for name, switches in methods.items():
+        run("7zz", "a", "-bd", "-mtc=on", *switches, f"{s}/{name}", ".", cwd=tree)
+
+    # Three solid blocks as the payload is shipped: Delta+LZMA for the
+    # resources, BCJ2+LZMA for the executable, LZMA for the rest.
+    run("7zz", "a", "-bd", "-m0=Delta:4", "-m1=LZMA", f"{s}/three_blocks.7z", "resources", cwd=tree)
+    run("7zz", "a", "-bd", "-mf=BCJ2", "-m0=LZMA", f"{s}/three_blocks.7z", "app.exe", cwd=tree)
+    run("7zz", "a", "-bd", "-m0=LZMA", f"{s}/three_blocks.7z", ".", "-x!resources", "-x!app.exe",
+        cwd=tree)
+
+    # Seven files, for the progress arithmetic.
+    for i in range(7):
+        write(f"{out}/seven/item{i}.txt", f"item {i}\n".encode())
+    run("7zz", "a", "-bd", f"{s}/seven.7z", ".", cwd=f"{out}/seven")
+
+    # Stored data with one byte changed: the decoder's CRC check fails.
+    run("7zz", "a", "-bd", "-m0=Copy", f"{s}/crc_damaged.7z", "readme.txt", cwd=tree)
+    data = bytearray(open(f"{s}/crc_damaged.7z", "rb").read())
+    data[32 + 100] ^= 0x01
+    open(f"{s}/crc_damaged.7z", "wb").write(bytes(data))
+
+    # Cut in the middle: the header at the end is missing.
+    data = open(f"{s}/lzma.7z", "rb").read()
+    open(f"{s}/truncated.7z", "wb").write(data[: len(data) // 2])
+
+    # Item paths that try to leave the destination.
+    run("7zz", "a", "-bd", f"{s}/traversal.7z", "readme.txt", "bin", "docs", cwd=tree)
+    run("7zz", "rn", "-bd", f"{s}/traversal.7z",
+        "readme.txt", "../evil1.txt",
+        "bin/data.bin", "/abs/data.bin",
+        "bin/empty.dat", "C:empty.dat",
+        "docs/nested/deep/note.md", "docs/../../../evil2.md")
+
+    for name in list(methods) + ["three_blocks.7z", "seven.7z"]:
+        run("7zz", "x", "-bd", "-y", f"{s}/{name}", f"-o{ref}/{name}")
+
+
+def main():
+    out = os.path.abspath(sys.argv[1])
+    if os.path.isdir(out):
+        for root, dirs, _ in os.walk(out):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(out)
+    os.makedirs(out)
+    tree = f"{out}/tree"
+    ref = f"{out}/ref"
+    os.makedirs(ref)
+    make_tree(tree)
+    make_zips(out, tree, ref)
+    make_7z(out, tree, ref)
+    print(f"archive fixtures written to {out}")
+
+
+if __name__ == "__main__":
+    main()
