@@ -1,9 +1,8 @@
 // The uninstall procedure: removes one installation for the current user —
 // registry records, shortcuts, running product processes and lock holders,
 // the data directory, version directories, the install root's files and,
-// when nothing is left, the root itself. Every step is attempted; the result
-// is always 0. Progress 4, 20, 40, 80 and 100 goes to the callback, or to the
-// log when the callback is empty.
+// when nothing is left in it, the root itself. Every step is attempted and
+// failures are only logged; the result is always 0.
 #pragma once
 
 #include <string>
@@ -12,16 +11,17 @@
 
 namespace UninstallUtils {
 
+// Removes the installation below installRoot (with or without a trailing
+// separator), which the caller has checked to hold "tavik.ini". Reports 4, 20,
+// 40, 80 and 100, each with an empty text, to callback, or to the log through
+// _LogCallback("Uninstall") when callback is empty. Needs g_app (the product
+// configuration and display name) and COM on the calling thread. Returns 0.
 int Uninstall(const std::wstring& installRoot, ProgressCallback callback);
 
-// A callback that only logs, each line prefixed with "UninstallUtils::<name>".
+// A callback that writes each report as one log line: 100 as
+// "UninstallUtils::<name> success, <text>", 0..99 as
+// "UninstallUtils::<name> progress <n>, <text>" (both information), below 0 as
+// "UninstallUtils::<name> failed, <text>" (error).
 ProgressCallback _LogCallback(const std::wstring& name);
-
-// Phase one of the uninstaller: copies the running program into the
-// temporary folder as "<tag>-copied.exe" and starts the copy with this run's
-// arguments plus --source_path="<own path>". Returns the own path when the
-// copy now carries on, empty when this program already is the copy or the
-// copy could not be made or started (after a warning box).
-std::wstring RunCopiedUninstaller(const std::wstring& tag);
 
 }  // namespace UninstallUtils
