@@ -16,11 +16,15 @@ add_test(NAME MakeArchiveFixtures
           "${TAVIK_ARCHIVE_FIXTURE_DIR}")
 set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
 
-# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>])
+# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>]
+#                 [PROPERTIES <name> <value>...])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
-# build needs no Wine. FIXTURES names a CTest fixture its cases require.
+# build needs no Wine. FIXTURES names a CTest fixture its cases require;
+# PROPERTIES are further CTest properties of every case (for example
+# RESOURCE_LOCK tavik_product_records for cases that write the product's own
+# registry records or desktop shortcuts, which all tests share).
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES;PROPERTIES" ${ARGN})
   set(_fixture_properties "")
   if(ARG_FIXTURES)
     set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
@@ -31,5 +35,5 @@ function(tavik_add_gtest target)
                         GTest::gtest_main)
   target_link_options(${target} PRIVATE -mconsole)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 300 ${_fixture_properties})
+                       PROPERTIES TIMEOUT 300 ${_fixture_properties} ${ARG_PROPERTIES})
 endfunction()
