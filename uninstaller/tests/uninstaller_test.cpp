@@ -26,6 +26,9 @@ constexpr wchar_t kUninstall[] = L"UninstallUtils::Uninstall ";
 
 bool Exists(const std::wstring& path) { return fs::exists(path); }
 
+// Whether Wine runs with an X display and can show message boxes at all.
+bool HasDisplay() { return !Utils::GetEnv(L"DISPLAY").empty(); }
+
 bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
   return Utils::StartsWith(text, prefix);
 }
@@ -81,7 +84,9 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
                             {fixture / L"app\\resources\\app.pak"});
   ASSERT_TRUE(application.ready());
 
+  MessageBoxAnswerer answerer(kProductName, IDNO);
   const CopiedRun copy = RunInstalled(fixture, L"--quiet");
+  EXPECT_EQ(answerer.answered(), 0) << "a quiet run shows no message box";
 
   // The copy got the installed program's arguments as split, program path
   // first, and the program's path to find the root by.
@@ -148,6 +153,25 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
         << Utils::WideToUtf8(report);
   }
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall kill old ruvik"), 0);
+}
+
+// Confirmed with Yes, the copy asks nothing more and reports the result once.
+TEST_F(UninstallerTest, ConfirmedRunReportsTheResult) {
+  if (!HasDisplay()) {
+    GTEST_SKIP() << "Wine without an X display shows no message box, so none can be answered Yes";
+  }
+  ProductFixture fixture(m_profile, m_profile.local() + L"\\Qorvane3.0");
+  ASSERT_TRUE(fixture.ok());
+  MessageBoxAnswerer answerer(kProductName, IDYES);
+
+  RunInstalled(fixture, L"");
+
+  EXPECT_EQ(answerer.answered(), 2) << "the confirmation and the result";
+  EXPECT_FALSE(Exists(fixture.root()));
+  EXPECT_FALSE(ReadProductRecords().productKey);
+  const std::vector<std::wstring> messages = LogMessages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), L"UninstallUtils::Uninstall success, ");
 }
 
 TEST_F(UninstallerTest, ProcessHoldingAFileInTheRootIsEnded) {
@@ -280,6 +304,10 @@ TEST_P(UninstallerRefusal, TouchesNothing) {
     EXPECT_EQ(run.exitCode, 0u);
   }
 
+  if (HasDisplay()) {
+    EXPECT_EQ(answerer.answered(), c.quiet ? 0 : 1);
+  }
+
   EXPECT_EQ(ListTree(fixture.root()), rootBefore);
   EXPECT_EQ(ListTree(fixture.dataDir()), dataBefore);
   EXPECT_EQ(ListTree(elsewhere), elsewhereBefore);
@@ -327,6 +355,9 @@ TEST_F(UninstallerTest, AnsweringNoChangesNothing) {
     const ProgramRun run = m_profile.Run(fixture.uninstaller(), L"");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0u);
+    if (HasDisplay()) {
+      EXPECT_EQ(answerer.answered(), 1);
+    }
   }
 
   EXPECT_EQ(ListTree(fixture.root()), rootBefore);
