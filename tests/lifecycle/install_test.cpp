@@ -181,8 +181,8 @@ TEST_F(QuietInstall, UnwritableTempFallsBackToTheRoamingFolder) {
   // TEMP and TMP name a file, so nothing can be released there.
   const std::wstring notAFolder = m_profile.work() + L"\\not-a-folder";
   WriteText(notAFolder, "");
-  m_profile.SetEnvironment(L"TEMP", notAFolder);
-  m_profile.SetEnvironment(L"TMP", notAFolder);
+  m_profile.SetVariable(L"TEMP", notAFolder);
+  m_profile.SetVariable(L"TMP", notAFolder);
   ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
   EXPECT_EQ(ReadText(DefaultRoot() + L"\\tavik.ini"), "app");
   EXPECT_FALSE(fs::exists(m_profile.roaming() + L"\\TavikInstTemp")) << "removed when empty";
