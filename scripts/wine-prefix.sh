@@ -23,6 +23,18 @@ tavik_wine_server_running() {
   return 1
 }
 
+# Wine links the user's Desktop, Documents and similar folders to the Unix
+# home folder; the suite's programs write shortcuts there, so each prefix gets
+# folders of its own instead.
+tavik_wine_sandbox_user_folders() {
+  local prefix=$1 link
+  for link in "$prefix"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$link" ]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
+}
+
 tavik_wine_prefix_ready() {
   local prefix=$1
   mkdir -p "$prefix"
@@ -41,6 +53,7 @@ tavik_wine_prefix_ready() {
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-ready"
     fi
+    tavik_wine_sandbox_user_folders "$prefix"
     # Windows stay unmanaged: the test display has no window manager, and a
     # managed window waits for one (seconds) each time it is hidden or destroyed.
     if [ ! -f "$prefix/.tavik-unmanaged" ]; then
