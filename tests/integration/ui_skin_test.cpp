@@ -26,8 +26,11 @@ int CountLinesContaining(const std::vector<std::string>& lines, const std::strin
 std::vector<std::string> RunInstaller(const std::wstring& options) {
   TestUserProfile profile(L"ui-skin");
   const std::wstring logDir = profile.work() + L"\\log";
-  const ProgramRun run = profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
-                                     L"--log_dir=\"" + logDir + L"\" " + options);
+  // A command that ends at once (no window, nothing touched) shows that the
+  // start-up went past the skin.
+  const ProgramRun run =
+      profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
+                  L"--log_dir=\"" + logDir + L"\" --command=msi_install " + options);
   EXPECT_TRUE(run.started);
   EXPECT_EQ(run.exitCode, 0u);
   return ReadLogLines(logDir + L"\\Qorvane3.0-installer.log");
@@ -58,9 +61,9 @@ TEST_P(InstallerSkinSetUp, LogsWhatItSets) {
   } else {
     EXPECT_EQ(forced, 0);
   }
-  // The skin was found: the installer went on to its default command.
+  // The skin was found: the installer went on to its command.
   EXPECT_EQ(CountLinesContaining(lines, "load skin zip failed"), 0);
-  EXPECT_EQ(CountLinesEndingWith(lines, "CApplication::_RunInstallUI"), 1);
+  EXPECT_EQ(CountLinesEndingWith(lines, "CInstallApp::_RunMsiInstall, MSI upgrade guid empty"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
