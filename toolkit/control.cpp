@@ -229,10 +229,10 @@ void CControlUI::PaintBorder(Gdiplus::Graphics& graphics) {
 
 bool CControlUI::DrawImage(Gdiplus::Graphics& graphics, const std::wstring& image, const RECT& rc) {
   if (!m_manager || image.empty()) return false;
-  const CImageSpec spec = ParseImageSpec(image);
-  const CImageData* data = m_manager->GetImage(spec.file);
+  const CImageDescription description = ParseImageDescription(image);
+  const CImageData* data = m_manager->GetImage(description.file);
   if (!data) return false;
-  DrawSkinImage(graphics, rc, *data, spec, m_manager->GetScale());
+  DrawSkinImage(graphics, rc, *data, description, m_manager->GetScale());
   return true;
 }
 

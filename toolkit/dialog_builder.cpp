@@ -30,7 +30,7 @@ void ApplyWindowSettings(const CXmlElement& window, CPaintManagerUI& manager) {
 }
 
 void AddFont(const CXmlElement& element, CPaintManagerUI& manager) {
-  CFontSpec spec;
+  CFontDescription description;
   int id = 0;
   bool isDefault = false;
   bool shared = false;
@@ -40,18 +40,18 @@ void AddFont(const CXmlElement& element, CPaintManagerUI& manager) {
     if (key == L"id") {
       if (ParseInt(attribute.second, number)) id = number;
     } else if (key == L"name") {
-      spec.face = attribute.second;
+      description.face = attribute.second;
     } else if (key == L"size") {
-      if (ParseInt(attribute.second, number) && number > 0) spec.size = number;
+      if (ParseInt(attribute.second, number) && number > 0) description.size = number;
     } else if (key == L"bold") {
-      spec.bold = ParseBool(attribute.second);
+      description.bold = ParseBool(attribute.second);
     } else if (key == L"default") {
       isDefault = ParseBool(attribute.second);
     } else if (key == L"shared") {
       shared = ParseBool(attribute.second);
     }
   }
-  manager.AddFont(id, spec, isDefault, shared);
+  manager.AddFont(id, description, isDefault, shared);
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ std::wstring ResolveFontFace(const std::wstring& requested) {
   return std::wstring();
 }
 
-std::unique_ptr<Gdiplus::Font> CreateScaledFont(const CFontSpec& spec, int scale) {
+std::unique_ptr<Gdiplus::Font> CreateScaledFont(const CFontDescription& description, int scale) {
   if (!EnsureGdiplus()) return nullptr;
-  const int style = spec.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
-  int pixels = MulDivRound(spec.size, scale, 100);
+  const int style = description.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+  int pixels = MulDivRound(description.size, scale, 100);
   if (pixels <= 0) pixels = 1;
-  const std::wstring face = ResolveFontFace(spec.face);
+  const std::wstring face = ResolveFontFace(description.face);
   std::unique_ptr<Gdiplus::Font> font;
   if (!face.empty()) {
     Gdiplus::FontFamily family(face.c_str());

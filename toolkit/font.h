@@ -12,7 +12,7 @@
 
 namespace Toolkit {
 
-struct CFontSpec {
+struct CFontDescription {
   std::wstring face = L"Microsoft YaHei";
   int size = 12;
   bool bold = false;
@@ -22,8 +22,8 @@ struct CFontSpec {
 // first installed fallback face; empty when none at all is installed.
 std::wstring ResolveFontFace(const std::wstring& requested);
 
-// The font at a scale percent (size = MulDiv(spec.size, scale, 100) pixels);
+// The font at a scale percent (size = MulDiv(description.size, scale, 100) pixels);
 // never null once GDI+ runs (falls back to the generic sans-serif family).
-std::unique_ptr<Gdiplus::Font> CreateScaledFont(const CFontSpec& spec, int scale);
+std::unique_ptr<Gdiplus::Font> CreateScaledFont(const CFontDescription& description, int scale);
 
 }  // namespace Toolkit

@@ -35,26 +35,26 @@ bool ParsePairs(const std::wstring& text,
 
 }  // namespace
 
-CImageSpec ParseImageSpec(const std::wstring& text) {
-  CImageSpec spec;
+CImageDescription ParseImageDescription(const std::wstring& text) {
+  CImageDescription description;
   std::vector<std::pair<std::wstring, std::wstring>> pairs;
   if (!ParsePairs(text, pairs)) {
-    spec.file = text;
-    return spec;
+    description.file = text;
+    return description;
   }
   for (const auto& pair : pairs) {
     if (pair.first == L"file") {
-      spec.file = pair.second;
+      description.file = pair.second;
     } else if (pair.first == L"corner") {
-      spec.corner = ParseRect(pair.second);
+      description.corner = ParseRect(pair.second);
     } else if (pair.first == L"dest") {
-      spec.dest = ParseRect(pair.second);
-      spec.hasDest = true;
+      description.dest = ParseRect(pair.second);
+      description.hasDest = true;
     } else if (pair.first == L"noscale") {
-      spec.noScale = ParseBool(pair.second);
+      description.noScale = ParseBool(pair.second);
     }
   }
-  return spec;
+  return description;
 }
 
 std::vector<CImageVariant> ImageVariantsForScale(const std::wstring& file, int scale) {

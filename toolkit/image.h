@@ -26,7 +26,7 @@
 
 namespace Toolkit {
 
-struct CImageSpec {
+struct CImageDescription {
   std::wstring file;
   RECT corner = {0, 0, 0, 0};
   RECT dest = {0, 0, 0, 0};
@@ -36,7 +36,7 @@ struct CImageSpec {
   bool empty() const { return file.empty(); }
 };
 
-CImageSpec ParseImageSpec(const std::wstring& text);
+CImageDescription ParseImageDescription(const std::wstring& text);
 
 // The variant file names to try for a scale, best first: name@300.ext from
 // scale 230, name@200.ext from 130, and always the plain name last.

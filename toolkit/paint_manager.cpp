@@ -27,7 +27,7 @@ std::mutex g_managersMutex;
 std::vector<CPaintManagerUI*> g_managers;
 
 std::mutex g_sharedFontsMutex;
-std::map<int, CFontSpec> g_sharedFonts;
+std::map<int, CFontDescription> g_sharedFonts;
 
 // Id under which the built-in font is cached.
 constexpr int kBuiltInFont = INT_MIN;
@@ -194,35 +194,36 @@ bool CPaintManagerUI::ApplyFixedScale() {
   return true;
 }
 
-void CPaintManagerUI::AddFont(int id, const CFontSpec& spec, bool isDefault, bool shared) {
-  m_fontSpecs[id] = spec;
+void CPaintManagerUI::AddFont(int id, const CFontDescription& description, bool isDefault,
+                              bool shared) {
+  m_fontDescriptions[id] = description;
   m_fonts.erase(id);
   if (isDefault && m_defaultFont < 0) m_defaultFont = id;
   if (shared) {
     std::lock_guard<std::mutex> lock(g_sharedFontsMutex);
-    g_sharedFonts[id] = spec;
+    g_sharedFonts[id] = description;
   }
 }
 
 const Gdiplus::Font* CPaintManagerUI::GetFont(int id) {
   if (id < 0) id = m_defaultFont;
-  CFontSpec spec;
-  if (m_fontSpecs.count(id)) {
-    spec = m_fontSpecs[id];
+  CFontDescription description;
+  if (m_fontDescriptions.count(id)) {
+    description = m_fontDescriptions[id];
   } else {
     std::lock_guard<std::mutex> lock(g_sharedFontsMutex);
     const auto shared = g_sharedFonts.find(id);
     if (shared != g_sharedFonts.end()) {
-      spec = shared->second;
-    } else if (m_fontSpecs.count(m_defaultFont)) {
+      description = shared->second;
+    } else if (m_fontDescriptions.count(m_defaultFont)) {
       id = m_defaultFont;
-      spec = m_fontSpecs[id];
+      description = m_fontDescriptions[id];
     } else {
       id = kBuiltInFont;
     }
   }
   auto& font = m_fonts[id];
-  if (!font) font = CreateScaledFont(spec, m_scale);
+  if (!font) font = CreateScaledFont(description, m_scale);
   return font.get();
 }
 

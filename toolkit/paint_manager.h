@@ -106,7 +106,7 @@ class CPaintManagerUI {
   // ---- Fonts and images ----
   // A font of the layout. The first font marked default serves controls
   // without a font id; a shared font also serves other windows.
-  void AddFont(int id, const CFontSpec& spec, bool isDefault, bool shared);
+  void AddFont(int id, const CFontDescription& description, bool isDefault, bool shared);
   // The font at the window's scale: id, else the default font, else a
   // built-in one. Null only when GDI+ does not run.
   const Gdiplus::Font* GetFont(int id);
@@ -169,7 +169,7 @@ class CPaintManagerUI {
   int m_layoutScale = 0;
   int m_scale = 100;
 
-  std::map<int, CFontSpec> m_fontSpecs;
+  std::map<int, CFontDescription> m_fontDescriptions;
   int m_defaultFont = -1;
   std::map<int, std::unique_ptr<Gdiplus::Font>> m_fonts;
   std::map<std::wstring, std::unique_ptr<CImageData>> m_images;

@@ -139,16 +139,16 @@ void DrawBorder(Gdiplus::Graphics& graphics, const RECT& rc, Colour colour, cons
 }
 
 void DrawSkinImage(Gdiplus::Graphics& graphics, const RECT& rc, const CImageData& image,
-                   const CImageSpec& spec, int scale) {
+                   const CImageDescription& description, int scale) {
   if (!image.bitmap) return;
   RECT box = rc;
-  if (spec.hasDest) {
-    box = MakeRect(rc.left + MulDivRound(spec.dest.left, scale, 100),
-                   rc.top + MulDivRound(spec.dest.top, scale, 100),
-                   rc.left + MulDivRound(spec.dest.right, scale, 100),
-                   rc.top + MulDivRound(spec.dest.bottom, scale, 100));
+  if (description.hasDest) {
+    box = MakeRect(rc.left + MulDivRound(description.dest.left, scale, 100),
+                   rc.top + MulDivRound(description.dest.top, scale, 100),
+                   rc.left + MulDivRound(description.dest.right, scale, 100),
+                   rc.top + MulDivRound(description.dest.bottom, scale, 100));
   }
-  if (spec.noScale) {
+  if (description.noScale) {
     const int width = MulDivRound(image.PlainWidth(), scale, 100);
     const int height = MulDivRound(image.PlainHeight(), scale, 100);
     const int left = box.left + (RectWidth(box) - width) / 2;
@@ -168,7 +168,7 @@ void DrawSkinImage(Gdiplus::Graphics& graphics, const RECT& rc, const CImageData
                        Gdiplus::UnitPixel, &attributes);
   };
 
-  const RECT& c = spec.corner;
+  const RECT& c = description.corner;
   if (c.left <= 0 && c.top <= 0 && c.right <= 0 && c.bottom <= 0) {
     part(box.left, box.top, box.right, box.bottom, 0, 0, image.width, image.height);
     return;

@@ -36,10 +36,10 @@ void FillGradientRoundRect(Gdiplus::Graphics& graphics, const RECT& rc, Colour f
 void DrawBorder(Gdiplus::Graphics& graphics, const RECT& rc, Colour colour, const RECT& widths,
                 SIZE radius);
 
-// Draws the image into the control rectangle rc following the spec (see
+// Draws the image into the control rectangle rc following its description (see
 // image.h); lengths scale with `scale` percent.
 void DrawSkinImage(Gdiplus::Graphics& graphics, const RECT& rc, const CImageData& image,
-                   const CImageSpec& spec, int scale);
+                   const CImageDescription& description, int scale);
 
 void DrawTextIn(Gdiplus::Graphics& graphics, const RECT& rc, const std::wstring& text,
                 const Gdiplus::Font& font, Colour colour, const CTextStyle& style);

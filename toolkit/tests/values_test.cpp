@@ -70,12 +70,12 @@ TEST(ToolkitValues, ScalingRoundsLikeMulDiv) {
 }
 
 TEST(ToolkitValues, ImageDescriptions) {
-  const CImageSpec bare = ParseImageSpec(L"skin/logo.png");
+  const CImageDescription bare = ParseImageDescription(L"skin/logo.png");
   EXPECT_EQ(bare.file, L"skin/logo.png");
   EXPECT_FALSE(bare.hasDest);
   EXPECT_FALSE(bare.noScale);
 
-  const CImageSpec full = ParseImageSpec(
+  const CImageDescription full = ParseImageDescription(
       L"file='skin/frame140x140.png' corner='46,34,46,58' dest='1,1,11,11' noscale='true'");
   EXPECT_EQ(full.file, L"skin/frame140x140.png");
   EXPECT_EQ(full.corner.left, 46);
