@@ -2,8 +2,6 @@
 
 #include <winternl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "log.h"
