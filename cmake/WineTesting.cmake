@@ -16,18 +16,26 @@ add_test(NAME MakeArchiveFixtures
           "${TAVIK_ARCHIVE_FIXTURE_DIR}")
 set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
 
-# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>]
-#                 [PROPERTIES <name> <value>...])
+# tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>] [SERIAL]
+#                 [RESOURCE_LOCK <name>] [PROPERTIES <name> <value>...])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
-# build needs no Wine. FIXTURES names a CTest fixture its cases require;
-# PROPERTIES are further CTest properties of every case (for example
-# RESOURCE_LOCK tavik_product_records for cases that write the product's own
-# registry records or desktop shortcuts, which all tests share).
+# build needs no Wine. FIXTURES names a CTest fixture its cases require. SERIAL
+# runs each case alone (for cases that move the display's one real pointer).
+# RESOURCE_LOCK keeps its cases from running at the same time as any other case
+# that names the same lock (for shared state such as the product's per-user
+# registry values and desktop shortcuts, which the prefix's one user has only
+# once). PROPERTIES are further CTest properties of every case.
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "" "FIXTURES" "SOURCES;LIBRARIES;RESOURCES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "FIXTURES;RESOURCE_LOCK" "SOURCES;LIBRARIES;RESOURCES;PROPERTIES" ${ARGN})
   set(_fixture_properties "")
   if(ARG_FIXTURES)
     set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND _fixture_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND _fixture_properties RUN_SERIAL TRUE)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${ARG_RESOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

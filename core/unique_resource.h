@@ -123,6 +123,54 @@ struct CoTaskMemTraits {
 };
 using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits>;
 
+struct GdiObjectTraits {
+  using Type = HGDIOBJ;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::DeleteObject(h); }
+};
+using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
+
+// Memory device contexts from CreateCompatibleDC.
+struct MemoryDcTraits {
+  using Type = HDC;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::DeleteDC(h); }
+};
+using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+
+// A window's (or the screen's) device context from GetDC, released to its window.
+class ScopedWindowDc {
+ public:
+  explicit ScopedWindowDc(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+  ~ScopedWindowDc() {
+    if (m_dc) ::ReleaseDC(m_window, m_dc);
+  }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC get() const { return m_dc; }
+
+ private:
+  HWND m_window;
+  HDC m_dc;
+};
+
+// Restores the object that SelectObject replaced in a device context.
+class ScopedSelectObject {
+ public:
+  ScopedSelectObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
+  ~ScopedSelectObject() {
+    if (m_previous) ::SelectObject(m_dc, m_previous);
+  }
+  ScopedSelectObject(const ScopedSelectObject&) = delete;
+  ScopedSelectObject& operator=(const ScopedSelectObject&) = delete;
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_previous;
+};
+
 // Owns one reference to a COM interface.
 template <typename T>
 class ComPtr {

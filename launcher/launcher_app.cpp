@@ -1,19 +1,29 @@
 #include "launcher_app.h"
 
+#include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+
+#include "delete_data_task.h"
+#include "error_box.h"
+#include "format.h"
 #include "known_folders.h"
 #include "log.h"
+#include "network_check.h"
 #include "path_util.h"
+#include "time_util.h"
+#include "unique_resource.h"
+#include "version_dirs.h"
 
 CLauncherApp* g_launcherApp = nullptr;
-
-// Start-up result when the main executable was not started.
-constexpr int kResultLaunchFailed = -4;
 
 CLauncherApp::CLauncherApp() { g_launcherApp = this; }
 
 CLauncherApp::~CLauncherApp() { g_launcherApp = nullptr; }
 
 int CLauncherApp::Run(const wchar_t* commandLine) {
+  if (commandLine == nullptr) commandLine = L"";
   ParseCommandLine(commandLine);
   m_currentExePath = Utils::GetModulePath();
   m_installDir = Utils::GetDirectory(m_currentExePath);
@@ -22,11 +32,66 @@ int CLauncherApp::Run(const wchar_t* commandLine) {
       L"launcher", [this] { return Utils::GetAppDataPath(m_config.m_dataDirName, true); }, true);
   if (startup != 0) return startup;
   m_command = GetOption(L"command");
+
   if (!_LaunchExe(commandLine)) return kResultLaunchFailed;
+  // The application is already starting; nothing below can stop it.
+  _WriteVersionFile();
+  UpdateDeprecatedPinnedTaskBar();
+  _DeleteOldVersionDirs();
+  _CleanDeprecatedStartItem();
   return 0;
 }
 
-bool CLauncherApp::_LaunchExe(const wchar_t*) {
-  LogWarn(L"CLauncherApp::_LaunchExe, launching is not available in this build");
-  return false;
+bool CLauncherApp::_LaunchExe(const wchar_t* commandLine) {
+  if (std::wcsstr(commandLine, L"/debugbreak") != nullptr) {
+    // Time to attach a debugger before anything happens.
+    const std::wstring text = Utils::FormatString(L"Launcher process id: %d",
+                                                  static_cast<int>(::GetCurrentProcessId()));
+    ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK);
+  }
+  const uint64_t startTime = Utils::GetCurrentTimeMs();
+  Utils::CreateDeleteDataTask(m_config, m_installDir);
+
+  bool fromManifest = false;
+  if (!Utils::FindCurrentVersionDir(m_config, m_installDir, m_versionName, m_mainExePath,
+                                    fromManifest)) {
+    LogError(L"CLauncherApp::_LaunchExe, can't found main exe");
+    ::MessageBoxW(nullptr, L"Can't find main exe file", nullptr, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  LogInfo(L"CLauncherApp::_LaunchExe, found exe '%s'", m_mainExePath.c_str());
+  _MoveVersionDir();
+  if (!fromManifest) m_mainExePath = _RenameMainExe(m_mainExePath);
+  m_mainExeDir = Utils::GetDirectory(m_mainExePath);
+
+  std::wstring command =
+      Utils::FormatLongString(L"\"%s\" %s --start_time=%llu", m_mainExePath.c_str(), commandLine,
+                              static_cast<unsigned long long>(startTime));
+  // The started process inherits this environment; a blank NODE_OPTIONS keeps
+  // options from the user's environment out of the application's runtime.
+  ::SetEnvironmentVariableW(L"NODE_OPTIONS", L" ");
+
+  char networkText[1024] = {};
+  if (CheckNetworkModule(networkText, sizeof(networkText)) != 0) {
+    const std::wstring message = NetworkFailureMessage(networkText, ::GetUserDefaultUILanguage());
+    LogError(L"CLauncherApp::_LaunchExe, %s", message.c_str());
+    ::MessageBoxW(nullptr, message.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+  }
+
+  LogInfo(L"Launch app cmdline=%s", command.c_str());
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        m_mainExeDir.c_str(), &startup, &info)) {
+    const DWORD error = ::GetLastError();
+    LogError(L"CLauncherApp::_LaunchExe, CreateProcessW failed, cmd='%s', error=%d",
+             command.c_str(), static_cast<int>(error));
+    ShowErrorBox(error, Utils::FormatString(L"Launch process '%s'", m_mainExePath.c_str()));
+    return false;
+  }
+  // The application runs on its own; the launcher does not wait for it.
+  const Utils::UniqueHandle process(info.hProcess);
+  const Utils::UniqueHandle thread(info.hThread);
+  return true;
 }

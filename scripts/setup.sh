@@ -11,7 +11,7 @@ packages=(
   wine64 wine xvfb
   7zip zip unzip python3
   openssl osslsigncode
-  imagemagick x11-apps xdotool fonts-wqy-microhei
+  imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
 )
 
 missing=()

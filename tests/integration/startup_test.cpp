@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "message_box_answerer.h"
 #include "program_runner.h"
 #include "unique_resource.h"
 
@@ -36,6 +37,8 @@ TEST_P(ProgramStartUp, LogsUnderTheDataFolderAndAppendsOnTheNextRun) {
   const std::wstring log =
       base + L"\\" + kDataDir + L"\\sdk_storage\\log\\" + c.logFile;
 
+  // The launcher finds no application beside the built programs and says so.
+  const MessageBoxAnswerer answerer(BuiltProgramPath(c.exe));
   for (int run = 1; run <= 2; ++run) {
     const ProgramRun result =
         profile.Run(BuiltProgramPath(c.exe), run == 1 ? L"--lang=cn" : L"--lang=fr --x");
@@ -82,12 +85,14 @@ TEST(InstallerLogDir, EmptyValueLogsInTheCurrentDirectory) {
 TEST(InstallerLog, MasksTheUserNameInLoggedPaths) {
   TestUserProfile profile(L"mask");
   const std::wstring dir = profile.work() + L"\\Users\\alice\\logs";
+  // A refused component identifier is logged as given.
   ASSERT_EQ(profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
-                        L"--log_dir=\"" + dir + L"\" --command=C:\\Users\\alice\\x")
+                        L"--log_dir=\"" + dir +
+                            L"\" --command=msi_install --msi_upgrade_guid=C:\\Users\\alice\\x")
                 .exitCode,
             0u);
   const auto lines = ReadLogLines(dir + L"\\Qorvane3.0-installer.log");
-  EXPECT_EQ(CountLines(lines, "C:\\Users\\*\\x"), 1);
+  EXPECT_EQ(CountLines(lines, "guid=C:\\Users\\*\\x"), 1);
   EXPECT_EQ(CountLines(lines, "alice"), 0);
 }
 
@@ -97,6 +102,8 @@ TEST(CompatAssistant, MarksTheProgramOnlyWhenTheKeyExists) {
       L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility "
       L"Assistant\\Persisted";
   const std::wstring launcher = BuiltProgramPath(L"TavikLauncher.exe");
+  // It finds no application beside the built programs and says so.
+  const MessageBoxAnswerer answerer(launcher);
   TestUserProfile profile(L"compat");
 
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kKey);

@@ -26,6 +26,7 @@ class TestUserProfile {
   std::wstring temp() const { return m_root / L"Temp"; }
   std::wstring work() const { return m_root / L"Work"; }
 
+
   // Starts "<program>" <arguments> with this profile's folders and working
   // directory (work() unless given), waits for it (at most timeoutMs).
   ProgramRun Run(const std::wstring& program, const std::wstring& arguments,

@@ -1,0 +1,195 @@
+// CPaintManagerUI: one per window. It owns the window's control tree, fonts
+// and images, lays the controls out, paints them into a premultiplied 32-bit
+// surface and presents it (as a per-pixel-alpha layered window when the layout
+// asks for a transparent background), turns mouse messages into control events
+// and notifications, and keeps the window's scale percent.
+//
+// Its static part is the process set-up: the instance handle, the skin source,
+// the thread's message loop and message translation.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "font.h"
+#include "image.h"
+#include "notify.h"
+#include "skin_source.h"
+#include "unique_resource.h"
+
+namespace Toolkit {
+
+// The message the toolkit sends a window when its scale changes: old scale in
+// the low 16 bits of wParam, new scale in the high 16 bits. A window that
+// returns 0 is resized by new ÷ old by the toolkit. Registered under the name
+// "WM_DUILIB_SETDPI".
+UINT SetDpiMessage();
+
+class CPaintManagerUI {
+ public:
+  CPaintManagerUI();
+  ~CPaintManagerUI();
+  CPaintManagerUI(const CPaintManagerUI&) = delete;
+  CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+  // ---- Process set-up (set on the main thread before the first window) ----
+  static void SetInstance(HINSTANCE instance);
+  static HINSTANCE GetInstance();
+  // Directory of the instance's module, ending with '\'.
+  static std::wstring GetInstancePath();
+  // The skin is read from this folder.
+  static void SetResourcePath(const std::wstring& folder);
+  // The skin is read from a zip archive held in memory. The caller keeps the
+  // bytes alive for the rest of the process. False when the archive cannot be
+  // opened (the skin source is then unchanged).
+  static bool SetResourceZip(const void* data, size_t size);
+  // Any other source; null removes it.
+  static void SetSkinSource(std::shared_ptr<const ISkinSource> source);
+  // A file of the current skin source; false when there is none or the file
+  // cannot be read.
+  static bool ReadSkinFile(const std::wstring& name, std::string& bytes);
+  static std::wstring DescribeSkinSource();
+
+  // The thread's message loop until WM_QUIT: each message is offered to
+  // TranslateMessage first.
+  static void MessageLoop();
+  // Offers a message to the pre-message filters of the toolkit window it is
+  // addressed to (or of that window's top-level window). True when consumed.
+  static bool TranslateMessage(const MSG* msg);
+
+  // Calls fn for every paint manager that has a window, in creation order.
+  static void ForEachManager(const std::function<void(CPaintManagerUI&)>& fn);
+
+  // ---- Window ----
+  void Init(HWND window);
+  HWND GetPaintWindow() const { return m_window; }
+  // Takes ownership of the tree.
+  bool AttachDialog(CControlUI* root);
+  CControlUI* GetRoot() const { return m_root.get(); }
+  // The first control of that name in tree order, or null.
+  CControlUI* FindControl(const std::wstring& name) const;
+  // The deepest visible control at a client point, or null.
+  CControlUI* FindControl(POINT pt);
+
+  // Window settings of the layout.
+  void SetInitSize(int cx, int cy);
+  SIZE GetInitSize() const { return m_initSize; }
+  void SetLayered(bool layered);
+  bool IsLayered() const { return m_layered; }
+  // The window's own DPI or scale from its layout; 0 = not fixed.
+  void SetLayoutDPI(int dpi) { m_layoutDpi = dpi; }
+  void SetLayoutScale(int scale) { m_layoutScale = scale; }
+
+  // ---- Scale ----
+  int GetScale() const { return m_scale; }
+  int Scale(int x) const;
+  int ScaleBack(int x) const;
+  // Changes the window's scale (DPI d means MulDiv(d, 100, 96)); values of 0
+  // or below are ignored. A change reloads fonts and images, re-lays out and
+  // sends SetDpiMessage() to the window.
+  void SetDPI(int dpi);
+  void SetScale(int percent);
+  // Applies the first fixed value of: the layout's DPI, the layout's scale,
+  // the process's forced DPI, the process's forced scale. False when none is
+  // fixed.
+  bool ApplyFixedScale();
+
+  // ---- Fonts and images ----
+  // A font of the layout. The first font marked default serves controls
+  // without a font id; a shared font also serves other windows.
+  void AddFont(int id, const CFontSpec& spec, bool isDefault, bool shared);
+  // The font at the window's scale: id, else the default font, else a
+  // built-in one. Null only when GDI+ does not run.
+  const Gdiplus::Font* GetFont(int id);
+  // The image file at the window's scale (best variant); null when missing.
+  const CImageData* GetImage(const std::wstring& file);
+
+  // ---- Layout and painting ----
+  void Invalidate(const RECT& rc);
+  void Invalidate();
+  void NeedUpdate();
+  void EnsureLayout();
+  // Paints what is invalid and presents it now.
+  void PaintNow();
+  // The last painted surface, premultiplied 0xAARRGGBB per pixel, rows top
+  // down; false before the first paint.
+  bool CopySurface(std::vector<uint32_t>& pixels, SIZE& size) const;
+
+  // ---- Notifications and filters ----
+  void AddNotifier(INotifyUI* notifier);
+  void RemoveNotifier(INotifyUI* notifier);
+  // Delivers to every notifier now, or (async) from the message queue.
+  void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                  bool async = false);
+  void AddMessageFilter(IMessageFilterUI* filter);
+  void RemoveMessageFilter(IMessageFilterUI* filter);
+  void AddPreMessageFilter(IMessageFilterUI* filter);
+  void RemovePreMessageFilter(IMessageFilterUI* filter);
+
+  // The manager's share of the window procedure; true when it handled the
+  // message (result set).
+  bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // Forgets a control that is being destroyed.
+  void ReapObjects(CControlUI* control);
+
+ private:
+  struct Surface {
+    Utils::UniqueMemoryDc dc;
+    Utils::UniqueGdiObject bitmap;
+    std::unique_ptr<Utils::ScopedSelectObject> selection;
+    std::unique_ptr<Gdiplus::Bitmap> canvas;
+    void* bits = nullptr;
+    SIZE size = {0, 0};
+  };
+
+  bool EnsureSurface(SIZE size);
+  void Paint(HDC target);
+  void Present(HDC target, const RECT& dirty);
+  CControlUI* FindEventControl(POINT pt);
+  void SetHot(CControlUI* control);
+  void DeliverNotify(TNotifyUI& msg);
+  bool PreMessageHandler(const MSG* msg);
+
+  HWND m_window = nullptr;
+  DWORD m_threadId = 0;
+  std::unique_ptr<CControlUI> m_root;
+  SIZE m_initSize = {0, 0};
+  bool m_layered = false;
+  int m_layoutDpi = 0;
+  int m_layoutScale = 0;
+  int m_scale = 100;
+
+  std::map<int, CFontSpec> m_fontSpecs;
+  int m_defaultFont = -1;
+  std::map<int, std::unique_ptr<Gdiplus::Font>> m_fonts;
+  std::map<std::wstring, std::unique_ptr<CImageData>> m_images;
+
+  Surface m_surface;
+  RECT m_dirty = {0, 0, 0, 0};
+  bool m_repaintPosted = false;
+  bool m_needLayout = true;
+  bool m_inLayout = false;
+
+  CControlUI* m_hot = nullptr;
+  CControlUI* m_pushed = nullptr;
+  bool m_trackingMouse = false;
+
+  std::vector<INotifyUI*> m_notifiers;
+  std::vector<IMessageFilterUI*> m_messageFilters;
+  std::vector<IMessageFilterUI*> m_preMessageFilters;
+  std::deque<TNotifyUI> m_asyncNotify;
+};
+
+}  // namespace Toolkit
