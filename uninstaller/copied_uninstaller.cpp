@@ -1,6 +1,7 @@
 #include "copied_uninstaller.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -37,8 +38,8 @@ std::wstring RunCopiedUninstaller(const std::wstring& tag) {
   const std::wstring ownPath = Utils::GetModulePath();
   if (IsCopiedUninstallerPath(ownPath)) return std::wstring();
 
-  const std::wstring target = Utils::GetTempDir(L"", false) +
-                              Utils::FormatString(L"%s-copied.exe", tag.c_str());
+  const std::wstring target =
+      Utils::GetTempDir(L"", false) + Utils::FormatString(L"%s-copied.exe", tag.c_str());
   if (!::CopyFileW(ownPath.c_str(), target.c_str(), FALSE)) {
     const int error = static_cast<int>(::GetLastError());
     const std::wstring text = Utils::FormatString(L"copy %s -> %s failed, error = %d",

@@ -48,8 +48,8 @@ int CUninstallApp::_RunUninstall() {
     }
   }
 
-  const std::wstring tag = Utils::FormatString(
-      L"unst%lld", static_cast<long long>(Utils::GetCurrentTimeMs()));
+  const std::wstring tag =
+      Utils::FormatString(L"unst%lld", static_cast<long long>(Utils::GetCurrentTimeMs()));
   if (!UninstallUtils::RunCopiedUninstaller(tag).empty()) return 0;
 
   // This process removes the installation: it is the copy, or the copy could

@@ -207,8 +207,7 @@ int Uninstall(const std::wstring& installRoot, ProgressCallback callback) {
   RemoveShortcuts(config, paths);
 
   // Processes before any directory, so that their files can go.
-  LogInfo(L"UninstallUtils::Uninstall kill processes whoe lock files in '%s'",
-          installRoot.c_str());
+  LogInfo(L"UninstallUtils::Uninstall kill processes whoe lock files in '%s'", installRoot.c_str());
   EndProductProcesses(config, installRoot);
   EndLockHolders(installRoot);
   callback(20, L"");

@@ -7,8 +7,8 @@
 
 #include "file_util.h"
 #include "registry_records.h"
-#include "registry_util.h"
 #include "registry_sandbox.h"
+#include "registry_util.h"
 #include "shortcut_file.h"
 #include "shortcut_finder.h"
 
@@ -91,8 +91,7 @@ ProductFixture::ProductFixture(const TestUserProfile& profile, const std::wstrin
 
   // The desktop is the shell's; the start menu follows the profile's APPDATA.
   m_desktopShortcut = Utils::GetDesktopShortcutPath(kProductName);
-  const std::wstring programs =
-      profile.roaming() + L"\\Microsoft\\Windows\\Start Menu\\Programs";
+  const std::wstring programs = profile.roaming() + L"\\Microsoft\\Windows\\Start Menu\\Programs";
   std::error_code ignored;
   fs::create_directories(programs, ignored);
   m_startMenuShortcut = programs + L"\\" + kProductName + L".lnk";

@@ -2,8 +2,6 @@
 
 #include <winternl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "log.h"
@@ -56,9 +54,9 @@ CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs)
   if (copies.empty()) return run;
   run.found = true;
   run.path = copies.front().m_path;
-  Utils::UniqueHandle process(::OpenProcess(
-      SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-      copies.front().m_processId));
+  Utils::UniqueHandle process(
+      ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+                    copies.front().m_processId));
   if (!process) return run;
   run.commandLine = ReadCommandLine(process.get());
   run.ended = ::WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;

@@ -12,9 +12,9 @@
 
 // The copy of the uninstaller that the installed program started.
 struct CopiedRun {
-  bool found = false;   // a copy was running in the folder
-  bool ended = false;   // it ended within the time given
-  std::wstring path;    // its executable
+  bool found = false;        // a copy was running in the folder
+  bool ended = false;        // it ended within the time given
+  std::wstring path;         // its executable
   std::wstring commandLine;  // its whole command line, read while it ran
 };
 

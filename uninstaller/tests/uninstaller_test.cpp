@@ -4,7 +4,6 @@
 // and removes records, shortcuts, data and files, or refuses a folder that is
 // not an installation.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -26,6 +25,12 @@ constexpr wchar_t kUninstall[] = L"UninstallUtils::Uninstall ";
 
 bool Exists(const std::wstring& path) { return fs::exists(path); }
 
+std::string Joined(const std::vector<std::wstring>& entries) {
+  std::string text;
+  for (const std::wstring& entry : entries) text += Utils::WideToUtf8(entry) + " ";
+  return text;
+}
+
 // Whether Wine runs with an X display and can show message boxes at all.
 bool HasDisplay() { return !Utils::GetEnv(L"DISPLAY").empty(); }
 
@@ -34,8 +39,9 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
 }
 
 int CountPrefixed(const std::vector<std::wstring>& messages, const std::wstring& prefix) {
-  return static_cast<int>(std::count_if(messages.begin(), messages.end(),
-                                        [&](const std::wstring& m) { return StartsWith(m, prefix); }));
+  return static_cast<int>(
+      std::count_if(messages.begin(), messages.end(),
+                    [&](const std::wstring& m) { return StartsWith(m, prefix); }));
 }
 
 // Fails for the first expected prefix that does not follow the previous one.
@@ -43,7 +49,8 @@ void ExpectInOrder(const std::vector<std::wstring>& messages,
                    const std::vector<std::wstring>& prefixes) {
   auto it = messages.begin();
   for (const std::wstring& prefix : prefixes) {
-    it = std::find_if(it, messages.end(), [&](const std::wstring& m) { return StartsWith(m, prefix); });
+    it = std::find_if(it, messages.end(),
+                      [&](const std::wstring& m) { return StartsWith(m, prefix); });
     if (it == messages.end()) {
       ADD_FAILURE() << "missing or out of order: " << Utils::WideToUtf8(prefix);
       return;
@@ -94,13 +101,13 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
   EXPECT_TRUE(StartsWith(copyName, L"unst")) << Utils::WideToUtf8(copyName);
   EXPECT_TRUE(std::all_of(copyName.begin() + 4, copyName.end() - 11, iswdigit))
       << Utils::WideToUtf8(copyName);
-  EXPECT_TRUE(Utils::EndsWith(copy.commandLine, L" " + fixture.uninstaller() +
-                                                    L" --quiet --source_path=\"" +
-                                                    fixture.uninstaller() + L"\""))
+  EXPECT_TRUE(Utils::EndsWith(
+      copy.commandLine,
+      L" " + fixture.uninstaller() + L" --quiet --source_path=\"" + fixture.uninstaller() + L"\""))
       << Utils::WideToUtf8(copy.commandLine);
 
   EXPECT_TRUE(application.WaitForExit(10000)) << "the application still runs";
-  EXPECT_FALSE(Exists(fixture.root())) << "left: " << ListTree(fixture.root()).size() << " entries";
+  EXPECT_FALSE(Exists(fixture.root())) << "left: " << Joined(ListTree(fixture.root()));
   const ProductRecordsState records = ReadProductRecords();
   EXPECT_FALSE(records.productKey);
   EXPECT_FALSE(records.uninstallEntry);
@@ -115,40 +122,43 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
 
   const std::wstring r = AsLogged(fixture.root() + L"\\");
   const std::vector<std::wstring> messages = LogMessages();
-  ExpectInOrder(messages, {
-      L"UninstallUtils::Uninstall start",
-      L"UninstallUtils::Uninstall progress 4, ",
-      L"UninstallUtils::Uninstall remove uninstaller '" + r + L"uninstall.exe'",
-      L"UninstallUtils::Uninstall remove auto run 'Mirelo-qorvane'",
-      L"UninstallUtils::Uninstall remove registry 'Software\\Mirelo-qorvane'",
-      L"UninstallUtils::Uninstall remove desktop icon '" + AsLogged(fixture.desktopShortcut()) + L"'",
-      L"UninstallUtils::Uninstall remove start menu icon '",
-      L"UninstallUtils::Uninstall, delete invalid shortcut ",
-      L"UninstallUtils::Uninstall kill processes whoe lock files in '" + r + L"'",
-      L"UninstallUtils::Uninstall kill ruvik processes'",
-      L"UninstallUtils::Uninstall kill new ruvik processes pid=" +
-          std::to_wstring(application.id()) + L", ",
-      L"UninstallUtils::Uninstall progress 20, ",
-      L"UninstallUtils::Uninstall remove data directory '" + AsLogged(fixture.dataDir()) + L"'",
-      L"UninstallUtils::Uninstall progress 40, ",
-      L"UninstallUtils::Uninstall remove version directory '" + r + L"app'",
-      L"UninstallUtils::Uninstall remove ini app directory '" + r + L"app'",
-      L"UninstallUtils::Uninstall remove update directory '" + r + L"update'",
-      L"UninstallUtils::Uninstall remove other version directory '" + r + L"4.9.4'",
-      L"UninstallUtils::Uninstall progress 80, ",
-      L"InstallUtils::Install delete old agent exe '" + r + L"Tavik.exe, error=",
-      L"InstallUtils::Install delete old agent exe '" + r + L"Qorvane3.0.exe, error=",
-      L"UninstallUtils::Uninstall remove agent file '" + r + L"Qorvane3.0.exe'",
-      L"UninstallUtils::Uninstall remove icon file '" + r + L"icon.ico'",
-      L"UninstallUtils::Uninstall remove update file '" + r + L"update.exe'",
-      L"UninstallUtils::Uninstall remove version file '" + r + L"tavik.ini'",
-      L"UninstallUtils::Uninstall remove direcotry '" + r + L"', succ=1, error=",
-  });
+  ExpectInOrder(
+      messages,
+      {
+          L"UninstallUtils::Uninstall start",
+          L"UninstallUtils::Uninstall progress 4, ",
+          L"UninstallUtils::Uninstall remove uninstaller '" + r + L"uninstall.exe'",
+          L"UninstallUtils::Uninstall remove auto run 'Mirelo-qorvane'",
+          L"UninstallUtils::Uninstall remove registry 'Software\\Mirelo-qorvane'",
+          L"UninstallUtils::Uninstall remove desktop icon '" + AsLogged(fixture.desktopShortcut()) +
+              L"'",
+          L"UninstallUtils::Uninstall remove start menu icon '",
+          L"UninstallUtils::Uninstall, delete invalid shortcut ",
+          L"UninstallUtils::Uninstall kill processes whoe lock files in '" + r + L"'",
+          L"UninstallUtils::Uninstall kill ruvik processes'",
+          L"UninstallUtils::Uninstall kill new ruvik processes pid=" +
+              std::to_wstring(application.id()) + L", ",
+          L"UninstallUtils::Uninstall progress 20, ",
+          L"UninstallUtils::Uninstall remove data directory '" + AsLogged(fixture.dataDir()) + L"'",
+          L"UninstallUtils::Uninstall progress 40, ",
+          L"UninstallUtils::Uninstall remove version directory '" + r + L"app'",
+          L"UninstallUtils::Uninstall remove ini app directory '" + r + L"app'",
+          L"UninstallUtils::Uninstall remove update directory '" + r + L"update'",
+          L"UninstallUtils::Uninstall remove other version directory '" + r + L"4.9.4'",
+          L"UninstallUtils::Uninstall progress 80, ",
+          L"InstallUtils::Install delete old agent exe '" + r + L"Tavik.exe, error=",
+          L"InstallUtils::Install delete old agent exe '" + r + L"Qorvane3.0.exe, error=",
+          L"UninstallUtils::Uninstall remove agent file '" + r + L"Qorvane3.0.exe'",
+          L"UninstallUtils::Uninstall remove icon file '" + r + L"icon.ico'",
+          L"UninstallUtils::Uninstall remove update file '" + r + L"update.exe'",
+          L"UninstallUtils::Uninstall remove version file '" + r + L"tavik.ini'",
+          L"UninstallUtils::Uninstall remove direcotry '" + r + L"', succ=1, error=",
+      });
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), L"UninstallUtils::Uninstall success, ");
   // The five reports, each once, with an empty text.
-  for (const wchar_t* report : {L"progress 4, ", L"progress 20, ", L"progress 40, ",
-                                L"progress 80, ", L"success, "}) {
+  for (const wchar_t* report :
+       {L"progress 4, ", L"progress 20, ", L"progress 40, ", L"progress 80, ", L"success, "}) {
     EXPECT_EQ(std::count(messages.begin(), messages.end(), kUninstall + std::wstring(report)), 1)
         << Utils::WideToUtf8(report);
   }
@@ -186,12 +196,13 @@ TEST_F(UninstallerTest, ProcessHoldingAFileInTheRootIsEnded) {
   EXPECT_TRUE(holder.WaitForExit(10000)) << "the holder still runs";
   EXPECT_FALSE(Exists(fixture.root()));
   const std::vector<std::wstring> messages = LogMessages();
-  const std::wstring killed = L"UninstallUtils::Uninstall kill process(" +
-                              std::to_wstring(holder.id()) + L":";
+  const std::wstring killed =
+      L"UninstallUtils::Uninstall kill process(" + std::to_wstring(holder.id()) + L":";
   const auto line = std::find_if(messages.begin(), messages.end(),
                                  [&](const std::wstring& m) { return StartsWith(m, killed); });
   ASSERT_NE(line, messages.end());
-  EXPECT_TRUE(Utils::EndsWith(*line, L" for '" + AsLogged(held) + L"'")) << Utils::WideToUtf8(*line);
+  EXPECT_TRUE(Utils::EndsWith(*line, L" for '" + AsLogged(held) + L"'"))
+      << Utils::WideToUtf8(*line);
   // Not an application process of the product.
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall kill ruvik processes'"), 0);
 }
@@ -201,7 +212,8 @@ TEST_F(UninstallerTest, SubdirectoryWithoutProductExecutableKeepsItAndTheRoot) {
   ASSERT_TRUE(fixture.ok());
   const std::wstring plugins = fixture / L"plugins";
   fs::create_directories(plugins);
-  ASSERT_TRUE(::CopyFileW(fixture.uninstaller().c_str(), (plugins + L"\\readme.txt").c_str(), FALSE));
+  ASSERT_TRUE(
+      ::CopyFileW(fixture.uninstaller().c_str(), (plugins + L"\\readme.txt").c_str(), FALSE));
 
   RunInstalled(fixture, L"--quiet");
 
@@ -211,11 +223,12 @@ TEST_F(UninstallerTest, SubdirectoryWithoutProductExecutableKeepsItAndTheRoot) {
   EXPECT_FALSE(Exists(fixture.dataDir()));
   const std::vector<std::wstring> messages = LogMessages();
   const std::wstring r = AsLogged(fixture.root() + L"\\");
-  ExpectInOrder(messages, {
-      L"Directory '" + r + L"plugins' not tavik version dir, skip",
-      L"UninstallUtils::Uninstall remove direcotry '" + r + L"', succ=0, error=145 ",
-      L"UninstallUtils::Uninstall success, ",
-  });
+  ExpectInOrder(messages,
+                {
+                    L"Directory '" + r + L"plugins' not tavik version dir, skip",
+                    L"UninstallUtils::Uninstall remove direcotry '" + r + L"', succ=0, error=145 ",
+                    L"UninstallUtils::Uninstall success, ",
+                });
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall remove other version directory '" +
                                         r + L"plugins'"),
             0);
@@ -237,8 +250,10 @@ TEST_F(UninstallerTest, DataDirectoryIsKeptWithoutAppData) {
   EXPECT_TRUE(Exists(fixture.dataDir()));
   EXPECT_FALSE(ReadProductRecords().productKey);
   const std::vector<std::wstring> messages = LogMessages();
-  EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall, APPDATA is not set, keep data "
-                                    L"directory '" + std::wstring(kDataDirName) + L"'"),
+  EXPECT_EQ(CountPrefixed(messages,
+                          L"UninstallUtils::Uninstall, APPDATA is not set, keep data "
+                          L"directory '" +
+                              std::wstring(kDataDirName) + L"'"),
             1);
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall remove data directory"), 0);
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall success, "), 1);
@@ -329,17 +344,16 @@ TEST_P(UninstallerRefusal, TouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UninstallerRefusal,
-    ::testing::Values(
-        RefusalCase{"InstalledQuietWithoutVersionFile", Started::kInstalled, SourcePath::kNone,
-                    true, true},
-        // Not quiet: the refusal box is answered when a display shows it.
-        RefusalCase{"CopyWithoutVersionFile", Started::kCopyDirectly, SourcePath::kFixtureRoot,
-                    false, true},
-        // Its own folder, TEMP, is taken as the root.
-        RefusalCase{"CopyWithoutSourcePath", Started::kCopyDirectly, SourcePath::kNone, true,
-                    false},
-        RefusalCase{"CopyWithSourcePathElsewhere", Started::kCopyDirectly, SourcePath::kElsewhere,
-                    true, false}),
+    ::testing::Values(RefusalCase{"InstalledQuietWithoutVersionFile", Started::kInstalled,
+                                  SourcePath::kNone, true, true},
+                      // Not quiet: the refusal box is answered when a display shows it.
+                      RefusalCase{"CopyWithoutVersionFile", Started::kCopyDirectly,
+                                  SourcePath::kFixtureRoot, false, true},
+                      // Its own folder, TEMP, is taken as the root.
+                      RefusalCase{"CopyWithoutSourcePath", Started::kCopyDirectly,
+                                  SourcePath::kNone, true, false},
+                      RefusalCase{"CopyWithSourcePathElsewhere", Started::kCopyDirectly,
+                                  SourcePath::kElsewhere, true, false}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 // The confirmation is answered No when a display shows it; without one the box
