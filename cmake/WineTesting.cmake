@@ -17,15 +17,16 @@ add_test(NAME MakeArchiveFixtures
 set_tests_properties(MakeArchiveFixtures PROPERTIES FIXTURES_SETUP archive_fixtures)
 
 # tavik_add_gtest(<target> SOURCES <files...> [LIBRARIES <libs...>] [FIXTURES <fixture>] [SERIAL]
-#                 [RESOURCE_LOCK <name>])
+#                 [RESOURCE_LOCK <name>] [PROPERTIES <name> <value>...])
 # A GoogleTest program whose cases CTest lists when the tests run, so that a
 # build needs no Wine. FIXTURES names a CTest fixture its cases require. SERIAL
 # runs each case alone (for cases that move the display's one real pointer).
 # RESOURCE_LOCK keeps its cases from running at the same time as any other case
 # that names the same lock (for shared state such as the product's per-user
-# registry values, which the prefix's one user has only once).
+# registry values and desktop shortcuts, which the prefix's one user has only
+# once). PROPERTIES are further CTest properties of every case.
 function(tavik_add_gtest target)
-  cmake_parse_arguments(ARG "SERIAL" "FIXTURES;RESOURCE_LOCK" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "FIXTURES;RESOURCE_LOCK" "SOURCES;LIBRARIES;RESOURCES;PROPERTIES" ${ARGN})
   set(_fixture_properties "")
   if(ARG_FIXTURES)
     set(_fixture_properties FIXTURES_REQUIRED ${ARG_FIXTURES})
@@ -42,5 +43,5 @@ function(tavik_add_gtest target)
                         GTest::gtest_main)
   target_link_options(${target} PRIVATE -mconsole)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 300 ${_fixture_properties})
+                       PROPERTIES TIMEOUT 300 ${_fixture_properties} ${ARG_PROPERTIES})
 endfunction()

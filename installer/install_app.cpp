@@ -1,10 +1,19 @@
 #include "install_app.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <vector>
+
+#include "elevation.h"
+#include "format.h"
+#include "install_config.h"
+#include "install_procedure.h"
 #include "known_folders.h"
 #include "log.h"
+#include "os_version.h"
 #include "path_util.h"
+#include "unique_resource.h"
 
 CInstallApp* g_installApp = nullptr;
 
@@ -24,11 +33,78 @@ int CInstallApp::Run(const wchar_t* commandLine) {
   const int startup = _InitCommon(L"installer", [this] { return _LogDirectory(); }, false);
   if (startup != 0) return startup;
   if (!_InitUISkin()) return kResultSkinFailed;
+  const std::wstring arguments = commandLine ? commandLine : L"";
+  if (_CheckRunAsDesktopUser(arguments)) return kResultRelaunchedAsDesktopUser;
+  if (_CheckRunAsAdmin(arguments)) return kResultRelaunchedAsAdmin;
   m_command = GetOption(L"command");
   return _RunCommand();
 }
 
 int CInstallApp::_RunCommand() {
-  LogWarn(L"CApplication::Run, command '%s' is not available in this build", m_command.c_str());
+  if (m_command == L"pack") return _RunPackZip();
+  if (m_command == L"unpack") return _RunUnpack();
+  if (m_command == L"unzip") return _RunUnzip();
+  if (m_command == L"quiet_install") return _RunInstallQuiet();
+  if (m_command == L"msi_uninstall") return _RunUninstallMsi();
+  if (m_command == L"msi_install") return _RunMsiInstall();
+  return _RunInstallUI();
+}
+
+bool CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine) {
+  if (!HasOption(L"as_desktop_user") || HasOption(L"tried_desktop_user") ||
+      !Utils::IsVistaOrLater() || !Utils::IsAdmin()) {
+    return false;
+  }
+  LogWarn(L"CInstallWindow::_CheckRunAsDesktopUser, rerun as desktop user");
+  const std::wstring path = Utils::GetModulePath();
+  std::wstring command = Utils::FormatLongString(L"\"%s\" %s --tried_desktop_user", path.c_str(),
+                                                 commandLine.c_str());
+  const std::wstring cwd = Utils::GetCurrentDir();
+  STARTUPINFOW startup = {};
+  PROCESS_INFORMATION info = {};
+  if (Utils::RunAsDesktopUser(nullptr, &command[0], cwd.c_str(), &startup, &info)) {
+    // The new process does the work; its handles are not needed here.
+    Utils::UniqueHandle process(info.hProcess);
+    Utils::UniqueHandle thread(info.hThread);
+    return true;
+  }
+  LogError(L"CInstallApp::_CheckRunAsDesktopUser, RunAsDesktopUser failed, path=%s, cmd=%s, "
+           L"error=%d",
+           path.c_str(), command.c_str(), static_cast<int>(::GetLastError()));
+  return false;
+}
+
+bool CInstallApp::_CheckRunAsAdmin(const std::wstring& commandLine) {
+  if (!HasOption(L"as_admin_user") || HasOption(L"tried_admin_user") ||
+      !Utils::IsVistaOrLater() || Utils::IsAdmin()) {
+    return false;
+  }
+  const std::wstring path = Utils::GetModulePath();
+  const std::wstring parameters =
+      Utils::FormatLongString(L"%s --tried_admin_user", commandLine.c_str());
+  const std::wstring cwd = Utils::GetCurrentDir();
+  const HINSTANCE result = ::ShellExecuteW(nullptr, L"runas", path.c_str(), parameters.c_str(),
+                                           cwd.c_str(), SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(result) > 32) return true;
+  LogError(L"CInstallApp::_CheckRunAsAdmin, ShellExecuteW failed, path=%s, cmd=%s, error=%d",
+           path.c_str(), parameters.c_str(), static_cast<int>(::GetLastError()));
+  return false;
+}
+
+int CInstallApp::_RunInstallQuiet() {
+  std::wstring target = Utils::GetLocalAppDataPath(m_config.m_installDirName, true);
+  const std::wstring option = GetOption(L"target_dir");
+  if (!option.empty()) target = option;
+  LogInfo(L"CApplication::_RunInstallQuiet, install to '%s'", target.c_str());
+  CInstallConfig config;
+  config.m_installDir = target;
+  return InstallUtils::Install(&config, ProgressCallback());
+}
+
+int CInstallApp::_RunInstallUI() {
+  LogInfo(L"CApplication::_RunInstallUI");
+  // The install window comes with the installer's skin; until then the
+  // default command only records that it was asked for.
+  LogWarn(L"CApplication::_RunInstallUI, the install window is not available in this build");
   return 0;
 }

@@ -11,6 +11,8 @@
 constexpr int kResultSkinFailed = -4;
 constexpr int kResultRelaunchedAsDesktopUser = -5;
 constexpr int kResultRelaunchedAsAdmin = -6;
+// An MSI command without the component identifier.
+constexpr int kResultMsiGuidMissing = -1001;
 
 // The skin archive embedded in the installer (type "BIN").
 constexpr WORD kSkinResourceId = 111;
@@ -23,6 +25,20 @@ class CInstallApp : public CTavikApp {
   int Run(const wchar_t* commandLine) override;
 
  protected:
+  // MSI deployment: Active Setup component handling for every user.
+  int _RunMsiInstall();
+  int _RunUninstallMsi();
+  void _IncreaseActiveSetupVersion(const std::wstring& componentId);
+  void _RunMsiUninstall(const std::wstring& componentId);
+  void _DeleteAllUsersActiveSetupFlag(const std::wstring& componentId);
+  void _DeleteOtherUsersActiveSetupFlag(const std::wstring& componentId);
+
+ protected:
+  // Relaunches; true when another process now does the work.
+  bool _CheckRunAsDesktopUser(const std::wstring& commandLine);
+  bool _CheckRunAsAdmin(const std::wstring& commandLine);
+  int _RunInstallQuiet();
+  int _RunInstallUI();
   // The build-time archive commands "pack", "unpack" and "unzip"; each returns
   // 0 or its negative failure code (see packed_installer.h for unpack/unzip).
   // pack: appends the archive named by --tavik_zip (default: "tavik.zip" two

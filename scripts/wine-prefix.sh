@@ -2,8 +2,9 @@
 # Functions for the private Wine prefix the suite runs in. Source this file.
 #
 #   tavik_wine_prefix_ready PREFIX   create the prefix once (Windows 10, CJK font
-#                                    substitute) and make sure its server and
-#                                    services run, detached from our output
+#                                    substitute, unmanaged windows) and make sure
+#                                    its server and services run, detached from
+#                                    our output
 #   tavik_wine_stop PREFIX           end the prefix's server and its processes
 #
 # Wine's background processes inherit the standard streams of whatever starts
@@ -20,6 +21,18 @@ tavik_wine_server_running() {
     fi
   done
   return 1
+}
+
+# Wine links the user's Desktop, Documents and similar folders to the Unix
+# home folder; the suite's programs write shortcuts there, so each prefix gets
+# folders of its own instead.
+tavik_wine_sandbox_user_folders() {
+  local prefix=$1 link
+  for link in "$prefix"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$link" ]; then
+      rm -f "$link" && mkdir -p "$link"
+    fi
+  done
 }
 
 tavik_wine_prefix_ready() {
@@ -39,6 +52,14 @@ tavik_wine_prefix_ready() {
         /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-ready"
+    fi
+    tavik_wine_sandbox_user_folders "$prefix"
+    # Windows stay unmanaged: the test display has no window manager, and a
+    # managed window waits for one (seconds) each time it is hidden or destroyed.
+    if [ ! -f "$prefix/.tavik-unmanaged" ]; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
+      wineserver -w </dev/null >/dev/null 2>&1 9>&-
+      touch "$prefix/.tavik-unmanaged"
     fi
     # A persistent server plus one finished program leaves the services running.
     wineserver -p </dev/null >/dev/null 2>&1 9>&- || true

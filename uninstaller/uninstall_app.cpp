@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include "copied_uninstaller.h"
 #include "format.h"
+#include "install_layout.h"
 #include "known_folders.h"
 #include "log.h"
+#include "path_util.h"
+#include "time_util.h"
+#include "uninstall_procedure.h"
 
 CUninstallApp* g_uninstallApp = nullptr;
 
@@ -19,8 +24,8 @@ int CUninstallApp::Run(const wchar_t* commandLine) {
                                                   static_cast<int>(::GetCurrentProcessId()));
     ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK);
   }
-  // The log lives in the temporary folder: the install root and the data
-  // folder may both be removed by this run.
+  // The log lives in the temporary folder: this run removes the install root
+  // and the data folder.
   const int startup = _InitCommon(
       L"uninstaller", [this] { return Utils::GetTempDir(m_config.m_dataDirName, true); }, true);
   if (startup != 0) return startup;
@@ -29,6 +34,50 @@ int CUninstallApp::Run(const wchar_t* commandLine) {
 }
 
 int CUninstallApp::_RunUninstall() {
-  LogWarn(L"CUninstallApp::_RunUninstall, uninstall is not available in this build");
-  return 0;
+  const std::wstring ownPath = Utils::GetModulePath();
+  const bool quiet = HasOption(L"quiet");
+  const bool isCopy = UninstallUtils::IsCopiedUninstallerPath(ownPath);
+  const std::wstring productName = GetProductName();
+
+  if (!isCopy && !quiet) {
+    const std::wstring question = Utils::FormatString(
+        GetString("Tavik_Installer_UninstallProgramNote").c_str(), productName.c_str());
+    if (::MessageBoxW(nullptr, question.c_str(), productName.c_str(), MB_YESNO) != IDYES) {
+      LogInfo(L"CUninstallApp::_RunUninstall user abort uninstall process");
+      return 0;
+    }
+  }
+
+  const std::wstring tag = Utils::FormatString(
+      L"unst%lld", static_cast<long long>(Utils::GetCurrentTimeMs()));
+  if (!UninstallUtils::RunCopiedUninstaller(tag).empty()) return 0;
+
+  // This process removes the installation: it is the copy, or the copy could
+  // not be made or started.
+  std::wstring installRoot;
+  const std::wstring sourcePath = GetOption(L"source_path");
+  if (!sourcePath.empty()) installRoot = Utils::GetDirectory(sourcePath);
+  if (installRoot.empty()) installRoot = Utils::GetModuleDirectory();
+
+  std::wstring versionFile;
+  if (!Utils::HasVersionFile(installRoot, &versionFile)) {
+    LogError(L"CUninstallApp::_RunUninstall not find tavik.ini at '%s', cancel uninstall",
+             versionFile.c_str());
+    if (!quiet) {
+      const std::wstring text = Utils::FormatString(
+          GetString("Not find tavik.ini, unsafe to uninstall").c_str(), productName.c_str());
+      ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    return 0;
+  }
+
+  const int result = UninstallUtils::Uninstall(installRoot, ProgressCallback());
+  if (!quiet) {
+    const std::wstring text = Utils::FormatString(
+        GetString("Tavik_Installer_ProgramUninstalled").c_str(), productName.c_str());
+    ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
+  }
+  // This file cannot delete itself while it runs; it goes at the next restart.
+  ::MoveFileExW(ownPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return result;
 }

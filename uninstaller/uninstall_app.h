@@ -1,4 +1,7 @@
-// CUninstallApp: the uninstaller program's application object.
+// CUninstallApp: the uninstaller's application object. The installed
+// "uninstall.exe" asks for confirmation and hands the work to a copy of itself
+// in the temporary folder; the copy removes the installation whose root holds
+// the program named by --source_path.
 #pragma once
 
 #include "app.h"
@@ -8,10 +11,16 @@ class CUninstallApp : public CTavikApp {
   CUninstallApp();
   ~CUninstallApp();
 
+  // Start-up as in every program of the suite (log in the temporary folder),
+  // then _RunUninstall. Returns a start-up failure code or its result.
   int Run(const wchar_t* commandLine) override;
 
  private:
+  // Confirm (installed program, not quiet), start the copy, or remove the
+  // installation when this is the copy or the copy could not be started.
+  // Returns 0.
   int _RunUninstall();
 };
 
+// The running uninstaller's application object; null outside its lifetime.
 extern CUninstallApp* g_uninstallApp;

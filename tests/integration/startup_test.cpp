@@ -85,12 +85,14 @@ TEST(InstallerLogDir, EmptyValueLogsInTheCurrentDirectory) {
 TEST(InstallerLog, MasksTheUserNameInLoggedPaths) {
   TestUserProfile profile(L"mask");
   const std::wstring dir = profile.work() + L"\\Users\\alice\\logs";
+  // A refused component identifier is logged as given.
   ASSERT_EQ(profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
-                        L"--log_dir=\"" + dir + L"\" --command=C:\\Users\\alice\\x")
+                        L"--log_dir=\"" + dir +
+                            L"\" --command=msi_install --msi_upgrade_guid=C:\\Users\\alice\\x")
                 .exitCode,
             0u);
   const auto lines = ReadLogLines(dir + L"\\Qorvane3.0-installer.log");
-  EXPECT_EQ(CountLines(lines, "C:\\Users\\*\\x"), 1);
+  EXPECT_EQ(CountLines(lines, "guid=C:\\Users\\*\\x"), 1);
   EXPECT_EQ(CountLines(lines, "alice"), 0);
 }
 

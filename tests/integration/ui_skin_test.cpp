@@ -59,9 +59,9 @@ TEST_P(InstallerSkinSetUp, LogsWhatItSets) {
   } else {
     EXPECT_EQ(forced, 0);
   }
-  // The skin was found: the installer went on to its command.
+  // The skin was found: the installer went on to its default command.
   EXPECT_EQ(CountLinesContaining(lines, "load skin zip failed"), 0);
-  EXPECT_EQ(CountLinesContaining(lines, "CApplication::Run, command"), 1);
+  EXPECT_EQ(CountLinesEndingWith(lines, "CApplication::_RunInstallUI"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,7 +28,8 @@ TestUserProfile::TestUserProfile(const std::wstring& tag) : m_root(tag) {
 
 namespace {
 
-// The current environment with some variables replaced, as a sorted block.
+// The current environment with some variables replaced (removed for an empty
+// value), as a sorted block.
 std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>& overrides) {
   std::map<std::wstring, std::wstring> vars;
   wchar_t* block = ::GetEnvironmentStringsW();
@@ -43,7 +44,7 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
     for (auto it = vars.begin(); it != vars.end();) {
       it = _wcsicmp(it->first.c_str(), name.c_str()) == 0 ? vars.erase(it) : std::next(it);
     }
-    vars[name] = value;
+    if (!value.empty()) vars[name] = value;
   }
   std::vector<wchar_t> result;
   for (const auto& [name, value] : vars) {
@@ -60,10 +61,12 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
 ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
                                 const std::wstring& workingDirectory,
                                 unsigned long timeoutMs) const {
-  std::vector<wchar_t> environment = BuildEnvironment({{L"APPDATA", roaming()},
-                                                       {L"LOCALAPPDATA", local()},
-                                                       {L"TEMP", temp()},
-                                                       {L"TMP", temp()}});
+  std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
+                                                     {L"LOCALAPPDATA", local()},
+                                                     {L"TEMP", temp()},
+                                                     {L"TMP", temp()}};
+  for (const auto& [name, value] : m_variables) overrides[name] = value;
+  std::vector<wchar_t> environment = BuildEnvironment(overrides);
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
   const std::wstring cwd = workingDirectory.empty() ? work() : workingDirectory;

@@ -26,14 +26,23 @@ class TestUserProfile {
   std::wstring temp() const { return m_root / L"Temp"; }
   std::wstring work() const { return m_root / L"Work"; }
 
+
   // Starts "<program>" <arguments> with this profile's folders and working
   // directory (work() unless given), waits for it (at most timeoutMs).
   ProgramRun Run(const std::wstring& program, const std::wstring& arguments,
                  const std::wstring& workingDirectory = std::wstring(),
                  unsigned long timeoutMs = 60000) const;
 
+  // Gives the programs this profile starts from now on the variable with
+  // value, over the profile's own folders; an empty value removes it from
+  // their environment.
+  void SetVariable(const std::wstring& name, const std::wstring& value) {
+    m_variables[name] = value;
+  }
+
  private:
   ScopedTempDir m_root;
+  std::map<std::wstring, std::wstring> m_variables;
 };
 
 // Lines of a UTF-8 CR LF text file; empty when it cannot be read.

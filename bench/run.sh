@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Benchmark of the payload extractors under Wine (not a test):
+#   bench/run.sh [RUNS]
+# Sets the machine up if needed, builds the benchmark programs into
+# build-bench/, makes a ~200 MB Electron-shaped payload, packs it as the
+# installer's payload (7z, three solid blocks) and as a ZIP archive, then
+# measures wall time and peak memory of our Extract7z against the LZMA SDK's
+# own 7z sample extractor, and of our ZIP extraction against Info-ZIP's unzip.
+# The payload and the archives are kept in build-bench/work for later runs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-7}
+
+"$root/scripts/setup.sh"
+# GNU time reads the peak memory.
+if [ ! -x /usr/bin/time ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends time >/dev/null
+fi
+
+dir="$root/build-bench"
+cmake -S "$root" -B "$dir" -G "Unix Makefiles" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF -DTAVIK_BUILD_BENCH=ON >/dev/null
+cmake --build "$dir" --target extract_bench sdk_7zdec -j2
+
+. "$root/scripts/wine-prefix.sh"
+prefix="$dir/wineprefix"
+tavik_wine_prefix_ready "$prefix"
+trap 'tavik_wine_stop "$prefix"' EXIT
+
+python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$dir/work" \
+  --prefix "$prefix" --runs "$runs"

@@ -1,0 +1,58 @@
+# What the installer carries: the payload (a 7z archive of the application's
+# files) and the icon archive (a zip holding icon.ico); the skin archive is
+# made beside the installer (installer/CMakeLists.txt). A release engineer points these variables at their own
+# product without editing the sources.
+
+set(TAVIK_PAYLOAD "" CACHE PATH
+    "Application to ship: a folder holding it with its manifest.json, or a ready .7z or .zip archive (default: the built-in sample application)")
+set(TAVIK_ICON "${PROJECT_SOURCE_DIR}/installer/resources/icon.ico" CACHE FILEPATH
+    "Product icon (.ico) placed in the install root and used by the shortcuts")
+
+find_program(TAVIK_7ZZ NAMES 7zz REQUIRED)
+set(_out "${CMAKE_BINARY_DIR}/embedded")
+file(MAKE_DIRECTORY "${_out}")
+
+# Payload: a folder is packed solid with 7-Zip's strongest preset, which puts
+# executables through BCJ2 + LZMA and splits the solid blocks by file type.
+set(TAVIK_PAYLOAD_ARCHIVE "${_out}/payload.7z")
+if(TAVIK_PAYLOAD STREQUAL "")
+  set(_payload_dir "${TAVIK_SAMPLE_PAYLOAD_DIR}")
+  set(_payload_deps tavik_sample_payload "${TAVIK_SAMPLE_PAYLOAD_STAMP}")
+elseif(IS_DIRECTORY "${TAVIK_PAYLOAD}")
+  set(_payload_dir "${TAVIK_PAYLOAD}")
+  file(GLOB_RECURSE _payload_deps CONFIGURE_DEPENDS "${TAVIK_PAYLOAD}/*")
+elseif(TAVIK_PAYLOAD MATCHES "\\.(7z|zip)$" AND EXISTS "${TAVIK_PAYLOAD}")
+  set(_payload_dir "")
+else()
+  message(FATAL_ERROR "TAVIK_PAYLOAD must be a folder or an existing .7z or .zip file: ${TAVIK_PAYLOAD}")
+endif()
+if(_payload_dir)
+  add_custom_command(
+    OUTPUT "${TAVIK_PAYLOAD_ARCHIVE}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -f "${TAVIK_PAYLOAD_ARCHIVE}"
+    COMMAND "${TAVIK_7ZZ}" a -t7z -mx=9 -ms=e -bd -bso0 "${TAVIK_PAYLOAD_ARCHIVE}" "./*"
+    WORKING_DIRECTORY "${_payload_dir}"
+    DEPENDS ${_payload_deps}
+    COMMENT "Packing the payload ${_payload_dir}")
+else()
+  add_custom_command(
+    OUTPUT "${TAVIK_PAYLOAD_ARCHIVE}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${TAVIK_PAYLOAD}" "${TAVIK_PAYLOAD_ARCHIVE}"
+    DEPENDS "${TAVIK_PAYLOAD}"
+    COMMENT "Using the payload archive ${TAVIK_PAYLOAD}")
+endif()
+
+# Icon archive: one entry named icon.ico.
+set(TAVIK_ICON_ARCHIVE "${_out}/icon.zip")
+file(MAKE_DIRECTORY "${_out}/icon")
+add_custom_command(
+  OUTPUT "${TAVIK_ICON_ARCHIVE}"
+  COMMAND "${CMAKE_COMMAND}" -E rm -f "${TAVIK_ICON_ARCHIVE}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${TAVIK_ICON}" "${_out}/icon/icon.ico"
+  COMMAND "${TAVIK_7ZZ}" a -tzip -mx=9 -bd -bso0 "${TAVIK_ICON_ARCHIVE}" icon.ico
+  WORKING_DIRECTORY "${_out}/icon"
+  DEPENDS "${TAVIK_ICON}"
+  COMMENT "Packing the icon archive")
+
+add_custom_target(tavik_embedded_archives
+  DEPENDS "${TAVIK_PAYLOAD_ARCHIVE}" "${TAVIK_ICON_ARCHIVE}")

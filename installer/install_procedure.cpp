@@ -1,0 +1,379 @@
+#include "install_procedure.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "deprecated_entries.h"
+#include "directory_util.h"
+#include "file_util.h"
+#include "install_layout.h"
+#include "install_root.h"
+#include "delete_data_task.h"
+#include "known_folders.h"
+#include "lock_holders.h"
+#include "log.h"
+#include "payload_7z.h"
+#include "path_util.h"
+#include "registry_records.h"
+#include "registry_util.h"
+#include "resource_util.h"
+#include "shell_notify.h"
+#include "shortcut_file.h"
+#include "shortcut_finder.h"
+#include "string_util.h"
+#include "unique_resource.h"
+#include "zip/unzip_file.h"
+
+namespace InstallUtils {
+namespace {
+
+constexpr DWORD kLockHolderWaitMs = 15000;
+constexpr DWORD kSimulatedStepMs = 55;
+
+int LastError() { return static_cast<int>(::GetLastError()); }
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
+  return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path);
+}
+
+// Ends every process that holds a file open inside the install root, on a
+// thread of its own so that a stuck search cannot hold the install forever.
+void CloseLockHolders(const std::wstring& root) {
+  wchar_t* rootCopy = _wcsdup(root.c_str());  // freed by the thread
+  Utils::UniqueHandle thread(
+      ::CreateThread(nullptr, 0, KillLockHolders, rootCopy, 0, nullptr));
+  if (!thread) {
+    free(rootCopy);
+    LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
+    return;
+  }
+  if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
+    // The search is stuck in a system call; its root copy goes with it.
+    ::TerminateThread(thread.get(), 1);
+    LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
+    return;
+  }
+  LogInfo(L"InstallUtils::Install kill process lock files in target dir successfully");
+}
+
+// One install run: the paths computed once and the failure exit.
+class InstallRun {
+ public:
+  InstallRun(const CInstallConfig* config, ProgressCallback callback)
+      : m_config(config), m_callback(std::move(callback)) {}
+
+  int Run();
+
+ private:
+  bool Chosen(bool CInstallConfig::*flag) const { return !m_config || m_config->*flag; }
+  void Report(int code, const std::wstring& text = std::wstring()) { m_callback(code, text); }
+  int Fail(int result) {
+    Report(-1, g_app->GetString("Tavik_Installer_CloseAntivirusNote"));
+    return result;
+  }
+  int ReleaseArchives();
+  int FillVersionDirectory();
+  void RenameMainExecutable();
+  void DeleteOldLaunchers();
+  bool CreateShortcuts(bool anyRemoved, int* result);
+  void WriteRecords();
+
+  const CInstallConfig* m_config;
+  ProgressCallback m_callback;
+  const CProductConfig& m_product = g_app->GetConfig();
+
+  std::wstring m_root;
+  std::wstring m_versionDir;
+  std::wstring m_versionName;
+  bool m_reuseUnzipped = false;
+  std::wstring m_temp;
+  std::wstring m_appData;
+  std::wstring m_archiveDir;  // where raw.zip and tavik.zip were released
+  bool m_usedFallback = false;
+  std::wstring m_launcher;
+  std::wstring m_icon;
+  std::wstring m_uninstaller;
+  std::wstring m_appUserModelId;
+};
+
+int InstallRun::ReleaseArchives() {
+  m_archiveDir = m_temp;
+  bool released = ReleaseResource(kIconArchiveResourceId, L"ZIP", m_temp + L"raw.zip") == 0;
+  Report(15);
+  if (!m_reuseUnzipped && released) {
+    released = ReleaseResource(kPayloadResourceId, L"ZIP", m_temp + L"tavik.zip") == 0;
+  }
+  if (released) return kInstallOk;
+
+  LogInfo(L"InstallUtils::Install release zip to '%s' failed, fallback to '%s/TavikInstTemp'",
+          m_temp.c_str(), m_appData.c_str());
+  m_archiveDir = Utils::GetAppDataPath(L"TavikInstTemp", true);
+  if (m_archiveDir.empty()) {
+    LogError(L"InstallUtils::Install failed, create fallback dir '%s/TavikInstTemp' failed, "
+             L"error=%d",
+             m_appData.c_str(), LastError());
+    return Fail(kInstallReleaseArchivesFailed);
+  }
+  m_usedFallback = true;
+  if (ReleaseResource(kIconArchiveResourceId, L"ZIP", m_archiveDir + L"raw.zip") != 0) {
+    LogError(L"InstallUtils::Install release raw.zip to '%s' failed, error=%d",
+             m_archiveDir.c_str(), LastError());
+    return Fail(kInstallReleaseArchivesFailed);
+  }
+  if (!m_reuseUnzipped &&
+      ReleaseResource(kPayloadResourceId, L"ZIP", m_archiveDir + L"tavik.zip") != 0) {
+    LogError(L"InstallUtils::Install failed, release tavik.zip to '%s' failed, error=%d",
+             m_archiveDir.c_str(), LastError());
+    return Fail(kInstallReleaseArchivesFailed);
+  }
+  return kInstallOk;
+}
+
+int InstallRun::FillVersionDirectory() {
+  if (m_reuseUnzipped) {
+    // Nothing to extract: let the progress bar move for about two seconds.
+    for (int progress = 20; progress <= 90; progress += 2) {
+      Report(progress);
+      ::Sleep(kSimulatedStepMs);
+    }
+    return kInstallOk;
+  }
+  if (Utils::IsDirectory(m_versionDir)) {
+    LogInfo(L"InstallUtils::Install delete target directory '%s'", m_versionDir.c_str());
+    Utils::DeleteDirectoryTree(m_versionDir);
+  }
+  const std::wstring archive = m_archiveDir + L"tavik.zip";
+  LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), m_versionDir.c_str());
+  const bool extracted = Utils::Is7zFile(archive)
+                             ? Utils::Un7zFile(archive, m_versionDir, m_callback, 20, 90)
+                             : Utils::UnzipFile(archive, m_versionDir, m_callback, 20, 90);
+  if (!extracted) {
+    LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
+             m_versionDir.c_str(), LastError());
+    return Fail(kInstallPayloadFailed);
+  }
+  return kInstallOk;
+}
+
+void InstallRun::RenameMainExecutable() {
+  std::wstring found;
+  for (const wchar_t* name : Utils::kKnownMainExeNames) {
+    found = Utils::PathJoin(m_versionDir, name);
+    if (Exists(found)) break;
+  }
+  if (_wcsicmp(Utils::GetFileName(found, true).c_str(), m_product.m_exeFileName.c_str()) == 0) {
+    return;
+  }
+  const std::wstring mainExe = Utils::PathJoin(m_versionDir, m_product.m_exeFileName);
+  LogInfo(L"InstallUtils::Install rename main exe '%s' to '%s", found.c_str(), mainExe.c_str());
+  if (!::MoveFileExW(found.c_str(), mainExe.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
+             found.c_str(), mainExe.c_str(), LastError());
+  }
+}
+
+void InstallRun::DeleteOldLaunchers() {
+  for (const wchar_t* name : Utils::kKnownMainExeNames) {
+    if (_wcsicmp(name, m_product.m_exeFileName.c_str()) == 0) continue;
+    const std::wstring old = Utils::PathJoin(m_root, name);
+    if (!Exists(old)) continue;
+    ::DeleteFileW(old.c_str());
+    LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", old.c_str(), LastError());
+  }
+}
+
+// Returns false when the install must end with *result.
+bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
+  const std::wstring productName = g_app->GetProductName();
+  bool desktopCreated = false;
+  if (Chosen(&CInstallConfig::m_createDesktopShortcut) || anyRemoved) {
+    const std::wstring link = Utils::GetDesktopShortcutPath(productName);
+    LogInfo(L"InstallUtils::Install create desktop icon %s", link.c_str());
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
+      LogError(L"InstallUtils::Install failed, create desktop icon '%s' failed, error=%d",
+               link.c_str(), LastError());
+      *result = Fail(kInstallDesktopShortcutFailed);
+      return false;
+    }
+    desktopCreated = true;
+  }
+  if (desktopCreated || anyRemoved) Utils::NotifyShellAssocChanged();
+  if (Chosen(&CInstallConfig::m_createStartMenuShortcut) || anyRemoved) {
+    const std::wstring link = Utils::GetStartMenuShortcutPath(productName);
+    LogInfo(L"InstallUtils::Install create start menu %s", link.c_str());
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
+      LogWarn(L"InstallUtils::Install warn, create start menu '%s' failed, error=%d",
+              link.c_str(), LastError());
+    }
+  }
+  return true;
+}
+
+void InstallRun::WriteRecords() {
+  const std::wstring productKey = Utils::GetProductRegistryKey(m_product);
+  const std::wstring productName = g_app->GetProductName();
+  const std::wstring dataDir = Utils::PathJoin(m_appData, m_product.m_dataDirName);
+  const std::pair<const wchar_t*, std::wstring> values[] = {
+      {L"LocaleName", productName},
+      {L"InstallDir", m_root},
+      {L"ExeFileName", m_product.m_exeFileName},
+      {L"Version", m_product.m_productVersion},
+      {L"DataDir", dataDir},
+  };
+  bool allWritten = true;
+  for (const auto& [name, value] : values) {
+    allWritten = Utils::RegWriteString(HKEY_CURRENT_USER, productKey, name, value) && allWritten;
+  }
+  if (!allWritten) {
+    LogWarn(L"InstallUtils::Install warn, save info to reg 'HKEY_CURRENT_USER\\%s' failed, error=%d",
+            productKey.c_str(), LastError());
+  }
+
+  if (Chosen(&CInstallConfig::m_addUninstallEntry)) {
+    LogInfo(L"InstallUtils::Install add system uninstall item '%s", productName.c_str());
+    Utils::WriteUninstallEntry(m_product.m_uninstallKey, productName, m_uninstaller, m_icon,
+                               m_product.m_productVersion,
+                               static_cast<unsigned>(m_product.m_installSizeKb),
+                               m_product.m_companyName);
+  }
+  if (Chosen(&CInstallConfig::m_autoRun)) {
+    LogInfo(L"InstallUtils::Install add auto run item %s", m_product.m_autolaunchKey.c_str());
+    if (!Utils::SetAutoRun(m_product.m_autolaunchKey, L"\"" + m_launcher + L"\"")) {
+      LogWarn(L"InstallUtils::Install warn, add auto run item %s failed, error=%d",
+              m_product.m_autolaunchKey.c_str(), LastError());
+    }
+  }
+}
+
+int InstallRun::Run() {
+  LogInfo(L"InstallUtils::Install start");
+  if (!m_callback) m_callback = _LogCallback(L"Install");
+  Report(2);
+
+  m_root = (m_config && !m_config->m_installDir.empty()) ? m_config->m_installDir
+                                                          : Utils::GetInstallDir(m_product);
+  m_versionName = m_product.m_versionDirName;
+  m_versionDir = Utils::PathJoin(m_root, m_versionName);
+  if (m_config && m_config->m_useUnzippedDir) {
+    const std::wstring unzipped = Utils::PathJoin(m_root, m_product.m_productVersion);
+    if (Utils::IsDirectory(unzipped)) {
+      LogInfo(L"InstallUtils::Install, found unzipped version dir '%s'", unzipped.c_str());
+      m_reuseUnzipped = true;
+      m_versionDir = unzipped;
+      m_versionName = m_product.m_productVersion;
+    } else {
+      LogError(L"InstallUtils::Install, version dir '%s' not exist, will unzip new",
+               unzipped.c_str());
+    }
+  }
+  m_temp = Utils::GetTempDir(L"", false);
+  m_appData = Utils::GetAppDataPath(L"", false);
+  m_launcher = Utils::PathJoin(m_root, m_product.m_exeFileName);
+  m_icon = Utils::PathJoin(m_root, L"icon.ico");
+  m_uninstaller = Utils::PathJoin(m_root, L"uninstall.exe");
+  m_appUserModelId = L"com.electron." + m_product.m_productInfoKey;
+  const std::wstring versionFile = Utils::PathJoin(m_root, m_product.m_versionFileName);
+  Report(3);
+
+  CleanDeprecatedUninstallInfo(m_uninstaller);
+  CloseLockHolders(m_root);
+  Report(9);
+
+  const std::wstring iconCache = Utils::PathJoin(Utils::GetLocalAppDataPath(L"", false), L"IconCache.db");
+  ::DeleteFileW(iconCache.c_str());
+  Report(12);
+
+  if (int result = ReleaseArchives(); result != kInstallOk) return result;
+
+  Report(18);
+  if (!Utils::UnzipFile(m_archiveDir + L"raw.zip", m_root, ProgressCallback(), 0, 100)) {
+    LogError(L"InstallUtils::Install failed, unzip raw.zip to '%s' failed, error=%d",
+             m_root.c_str(), LastError());
+    return Fail(kInstallSmallArchiveFailed);
+  }
+  Report(20);
+
+  if (int result = FillVersionDirectory(); result != kInstallOk) return result;
+
+  ::DeleteFileW((m_archiveDir + L"raw.zip").c_str());
+  ::DeleteFileW((m_archiveDir + L"tavik.zip").c_str());
+  if (m_usedFallback) ::RemoveDirectoryW(m_archiveDir.c_str());
+
+  Report(92);
+  Report(94);
+  LogInfo(L"InstallUtils::Install release uninstaller to '%s", m_uninstaller.c_str());
+  if (ReleaseResource(kUninstallerResourceId, L"BIN", m_uninstaller) != 0) {
+    LogError(L"InstallUtils::Install failed, release uninstaller to '%s' failed, error=%d",
+             m_uninstaller.c_str(), LastError());
+    return Fail(kInstallReleaseUninstallerFailed);
+  }
+
+  Report(96);
+  RenameMainExecutable();
+  Report(97);
+  DeleteOldLaunchers();
+  LogInfo(L"InstallUtils::Install release agent to '%s", m_launcher.c_str());
+  if (ReleaseResource(kLauncherResourceId, L"BIN", m_launcher) != 0) {
+    LogError(L"InstallUtils::Install failed, release '%s' failed, error=%d", m_launcher.c_str(),
+             LastError());
+    return Fail(kInstallReleaseLauncherFailed);
+  }
+
+  Report(97);
+  CleanDeprecatedStartItem(m_launcher);
+  Utils::CreateDeleteDataTask(m_product, m_root);
+
+  ::DeleteFileW(versionFile.c_str());
+  ::DeleteFileW(Utils::PathJoin(m_root, m_product.m_productNameEn + L".ini").c_str());
+  LogInfo(L"InstallUtils::Install write version to '%s", versionFile.c_str());
+  if (Utils::WriteStringToFile(versionFile, Utils::WideToUtf8(m_versionName)) <= 0) {
+    LogError(L"InstallUtils::Install failed, write version to '%s' failed, error=%d",
+             versionFile.c_str(), LastError());
+    return Fail(kInstallVersionFileFailed);
+  }
+
+  Report(98);
+  std::vector<CShortcutInfo> removed;
+  Utils::RemoveInvalidShortcuts(m_product, removed);
+  for (const CShortcutInfo& link : removed) {
+    LogWarn(L"InstallUtils::Install, delete invalid shortcut %s", link.m_lnkPath.c_str());
+  }
+  int result = kInstallOk;
+  if (!CreateShortcuts(!removed.empty(), &result)) return result;
+  WriteRecords();
+
+  Report(100, m_launcher);
+  LogInfo(L"InstallUtils::Install success");
+  return kInstallOk;
+}
+
+}  // namespace
+
+ProgressCallback _LogCallback(const std::wstring& name) {
+  return [name](int code, const std::wstring& text) {
+    if (code < 0) {
+      LogError(L"InstallUtils::%s failed, %s", name.c_str(), text.c_str());
+    } else if (code == 100) {
+      LogInfo(L"InstallUtils::%s success, %s", name.c_str(), text.c_str());
+    } else {
+      LogInfo(L"InstallUtils::%s progress %d, %s", name.c_str(), code, text.c_str());
+    }
+  };
+}
+
+int Install(const CInstallConfig* config, ProgressCallback callback) {
+  // The shortcut writer uses the shell's COM objects on this thread.
+  Utils::ComApartment com;
+  InstallRun run(config, std::move(callback));
+  return run.Run();
+}
+
+}  // namespace InstallUtils

@@ -1,0 +1,41 @@
+// The install procedure: turns the installer's embedded payload and programs
+// into a complete installation for the current user. It closes what holds
+// files in the install root, extracts the payload into the version directory,
+// places the uninstaller and the launcher, writes the version file, repairs
+// and creates shortcuts and writes the registry records.
+//
+// Progress goes to the callback on the calling thread: 0..99 percent (never
+// decreasing), 100 once at the end with the launcher's path, -1 with a
+// localised message on a failure that ends the install. An empty callback
+// logs the reports instead.
+#pragma once
+
+#include "install_config.h"
+#include "progress_callback.h"
+
+namespace InstallUtils {
+
+// Results of Install.
+constexpr int kInstallOk = 0;
+constexpr int kInstallReleaseArchivesFailed = -1;
+constexpr int kInstallSmallArchiveFailed = -2;
+constexpr int kInstallPayloadFailed = -3;
+constexpr int kInstallReleaseUninstallerFailed = -5;
+constexpr int kInstallReleaseLauncherFailed = -6;
+constexpr int kInstallVersionFileFailed = -7;
+constexpr int kInstallDesktopShortcutFailed = -8;
+
+// Resources of the installer's own module.
+constexpr unsigned short kPayloadResourceId = 133;  // type "ZIP": the 7z payload
+constexpr unsigned short kIconArchiveResourceId = 144;  // type "ZIP": a zip holding icon.ico
+constexpr unsigned short kLauncherResourceId = 106;  // type "BIN"
+constexpr unsigned short kUninstallerResourceId = 107;  // type "BIN"
+
+// config may be null: the install root is then discovered and every optional
+// record is written.
+int Install(const CInstallConfig* config, ProgressCallback callback);
+
+// A callback that only logs, each line prefixed with "InstallUtils::<name>".
+ProgressCallback _LogCallback(const std::wstring& name);
+
+}  // namespace InstallUtils

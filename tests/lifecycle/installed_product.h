@@ -1,0 +1,65 @@
+// What one install of the built-in sample leaves for the current user, and a
+// fixture that clears it before and after each test. The records live in the
+// prefix's shared HKEY_CURRENT_USER and the shared desktop, so every test of
+// this program holds one CTest resource lock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace lifecycle {
+
+constexpr wchar_t kProductKey[] = L"Software\\Mirelo-qorvane";
+constexpr wchar_t kUninstallKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mirelo-qorvane";
+constexpr wchar_t kDeprecatedUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavik";
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"Mirelo-qorvane";
+constexpr wchar_t kExeName[] = L"Qorvane3.0.exe";
+constexpr wchar_t kDataDir[] = L"TavikShell-ka-qorvane";
+
+// The desktop shortcut of the English product name (shared by all tests).
+std::wstring DesktopShortcut();
+
+// Removes every per-user record and shortcut an install may have left.
+void ClearProductRecords();
+
+// Lines of the installer log of a profile.
+std::vector<std::string> InstallerLog(const TestUserProfile& profile);
+
+// Progress values in the order the log's "InstallUtils::Install progress"
+// and "success" lines show them.
+std::vector<int> LoggedProgress(const std::vector<std::string>& lines);
+
+int CountLinesContaining(const std::vector<std::string>& lines, const std::string& text);
+
+// Creates the folder with its parents.
+void CreateFolders(const std::wstring& path);
+
+// Names (relative paths, '\'-separated) of all files and folders under dir.
+std::vector<std::wstring> ListTree(const std::wstring& dir);
+
+class ProductTest : public ::testing::Test {
+ protected:
+  ProductTest() : m_profile(L"product") {
+    // A real profile has its start menu's Programs folder.
+    CreateFolders(m_profile.roaming() + L"\\Microsoft\\Windows\\Start Menu\\Programs");
+  }
+  void SetUp() override { ClearProductRecords(); }
+  void TearDown() override { ClearProductRecords(); }
+
+  // The default install root of the profile: %LOCALAPPDATA%\Qorvane3.0.
+  std::wstring DefaultRoot() const { return m_profile.local() + L"\\Qorvane3.0"; }
+  ProgramRun Installer(const std::wstring& arguments) const {
+    return m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), arguments);
+  }
+
+  TestUserProfile m_profile;
+};
+
+}  // namespace lifecycle

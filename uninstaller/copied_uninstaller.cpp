@@ -1,0 +1,64 @@
+#include "copied_uninstaller.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+#include "format.h"
+#include "known_folders.h"
+#include "path_util.h"
+#include "string_util.h"
+
+namespace UninstallUtils {
+
+bool IsCopiedUninstallerPath(const std::wstring& path) {
+  return Utils::EndsWith(path, kCopiedUninstallerSuffix);
+}
+
+namespace {
+
+// The arguments as the run-time split them, quotes already taken off; they
+// are passed on as they are.
+std::wstring JoinOwnArguments() {
+  std::wstring joined;
+  if (__wargv == nullptr) return joined;
+  for (int i = 0; i < __argc; ++i) {
+    if (__wargv[i] == nullptr) break;
+    if (i > 0) joined += L' ';
+    joined += __wargv[i];
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::wstring RunCopiedUninstaller(const std::wstring& tag) {
+  const std::wstring ownPath = Utils::GetModulePath();
+  if (IsCopiedUninstallerPath(ownPath)) return std::wstring();
+
+  const std::wstring target = Utils::GetTempDir(L"", false) +
+                              Utils::FormatString(L"%s-copied.exe", tag.c_str());
+  if (!::CopyFileW(ownPath.c_str(), target.c_str(), FALSE)) {
+    const int error = static_cast<int>(::GetLastError());
+    const std::wstring text = Utils::FormatString(L"copy %s -> %s failed, error = %d",
+                                                  ownPath.c_str(), target.c_str(), error);
+    ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+    return std::wstring();
+  }
+
+  const std::wstring parameters = JoinOwnArguments() + L" --source_path=\"" + ownPath + L"\"";
+  const std::wstring ownDirectory = Utils::GetModuleDirectory();
+  const HINSTANCE started = ::ShellExecuteW(nullptr, L"open", target.c_str(), parameters.c_str(),
+                                            ownDirectory.c_str(), SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(started) <= 32) {
+    const int error = static_cast<int>(::GetLastError());
+    const std::wstring text = Utils::FormatString(L"ShellExecuteW(%s '%s') failed, error=%d",
+                                                  target.c_str(), parameters.c_str(), error);
+    ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+    return std::wstring();
+  }
+  return ownPath;
+}
+
+}  // namespace UninstallUtils

@@ -1,0 +1,158 @@
+#include "uninstaller_run.h"
+
+#include <winternl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "log.h"
+#include "process_finder.h"
+#include "program_runner.h"
+#include "string_util.h"
+#include "unique_resource.h"
+
+#undef EnumProcesses
+
+namespace {
+
+// The command line from the process's parameter block (same bitness).
+std::wstring ReadCommandLine(HANDLE process) {
+  PROCESS_BASIC_INFORMATION basic = {};
+  ULONG length = 0;
+  if (::NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic),
+                                  &length) != 0) {
+    return std::wstring();
+  }
+  PEB peb = {};
+  RTL_USER_PROCESS_PARAMETERS parameters = {};
+  SIZE_T read = 0;
+  if (!::ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), &read) ||
+      !::ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters),
+                           &read)) {
+    return std::wstring();
+  }
+  std::wstring text(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+  if (!text.empty() && !::ReadProcessMemory(process, parameters.CommandLine.Buffer, &text[0],
+                                            parameters.CommandLine.Length, &read)) {
+    return std::wstring();
+  }
+  return text;
+}
+
+}  // namespace
+
+CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs) {
+  const std::wstring directory = tempDir + L"\\";
+  std::vector<CFoundProcess> copies;
+  Utils::EnumProcesses(
+      [&](const CFoundProcess& process, bool* match, bool*) {
+        *match = _wcsicmp(process.m_directory.c_str(), directory.c_str()) == 0 &&
+                 Utils::StartsWith(process.m_name, L"unst") &&
+                 Utils::EndsWith(process.m_name, L"-copied.exe");
+      },
+      &copies);
+  CopiedRun run;
+  if (copies.empty()) return run;
+  run.found = true;
+  run.path = copies.front().m_path;
+  Utils::UniqueHandle process(::OpenProcess(
+      SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+      copies.front().m_processId));
+  if (!process) return run;
+  run.commandLine = ReadCommandLine(process.get());
+  run.ended = ::WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
+  return run;
+}
+
+bool TakePendingRestartDeletion(const std::wstring& path) {
+  constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+  constexpr wchar_t kValue[] = L"PendingFileRenameOperations";
+  Utils::UniqueRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD type = 0;
+  DWORD size = 0;
+  if (::RegQueryValueExW(key.get(), kValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_MULTI_SZ) {
+    return false;
+  }
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+  if (::RegQueryValueExW(key.get(), kValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  // Pairs of source and destination; a deletion has an empty destination.
+  std::vector<std::wstring> strings;
+  for (const wchar_t* p = data.data(); p < data.data() + size / sizeof(wchar_t);) {
+    strings.emplace_back(p);
+    p += strings.back().size() + 1;
+  }
+  // The list ends with an extra empty string.
+  if (strings.size() % 2 == 1 && strings.back().empty()) strings.pop_back();
+  const std::wstring source = L"\\??\\" + path;
+  bool found = false;
+  std::vector<std::wstring> kept;
+  for (size_t i = 0; i < strings.size(); i += 2) {
+    const std::wstring destination = i + 1 < strings.size() ? strings[i + 1] : std::wstring();
+    if (_wcsicmp(strings[i].c_str(), source.c_str()) == 0 && destination.empty()) {
+      found = true;
+      continue;
+    }
+    kept.push_back(strings[i]);
+    kept.push_back(destination);
+  }
+  if (!found) return false;
+  if (kept.empty()) {
+    ::RegDeleteValueW(key.get(), kValue);
+    return true;
+  }
+  std::vector<wchar_t> block;
+  for (const std::wstring& s : kept) {
+    block.insert(block.end(), s.begin(), s.end());
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  ::RegSetValueExW(key.get(), kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(block.data()),
+                   static_cast<DWORD>(block.size() * sizeof(wchar_t)));
+  return true;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(const std::wstring& caption, int answer) {
+  m_thread = std::thread([this, caption, answer] {
+    std::set<HWND> seen;
+    while (!m_stop.load()) {
+      // "#32770" is the dialog class the system's message boxes use.
+      const HWND box = ::FindWindowW(L"#32770", caption.c_str());
+      if (box != nullptr) {
+        if (seen.insert(box).second) ++m_answered;
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+      }
+      ::Sleep(50);
+    }
+  });
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+  m_stop = true;
+  m_thread.join();
+}
+
+std::wstring UninstallerLogPath(const std::wstring& tempDir) {
+  return tempDir + L"\\TavikShell-ka-qorvane\\sdk_storage\\log\\Qorvane3.0-uninstaller.log";
+}
+
+std::vector<std::wstring> ReadLogMessages(const std::wstring& logPath) {
+  std::vector<std::wstring> messages;
+  for (const std::string& line : ReadLogLines(logPath)) {
+    // "2026-01-02 03:04:05.678 [INFO][0000002a] message"
+    const size_t tags = line.find("][");
+    const size_t end = tags == std::string::npos ? tags : line.find("] ", tags + 2);
+    messages.push_back(Utils::Utf8ToWide(end == std::string::npos ? line : line.substr(end + 2)));
+  }
+  return messages;
+}
+
+std::wstring AsLogged(const std::wstring& text) { return Log::MaskUserNames(text); }

@@ -1,0 +1,228 @@
+#include "uninstall_procedure.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "app.h"
+#include "directory_util.h"
+#include "install_layout.h"
+#include "known_folders.h"
+#include "lock_holders.h"
+#include "log.h"
+#include "path_util.h"
+#include "process_finder.h"
+#include "registry_records.h"
+#include "registry_util.h"
+#include "shell_notify.h"
+#include "shortcut_finder.h"
+#include "version_dirs.h"
+
+namespace UninstallUtils {
+namespace {
+
+// Launchers that older installs left in the install root, in the order they
+// are removed.
+const wchar_t* const kOldLaunchers[] = {L"Tavik.exe", L"Mirelo.exe", L"Tavik-oversea.exe",
+                                        L"Qorvane3.0.exe"};
+
+// Everything the procedure removes, computed once before the first step.
+struct UninstallPaths {
+  std::wstring dataDir;
+  std::wstring versionDir;
+  std::wstring versionStagingDir;
+  std::wstring launcher;
+  std::wstring icon;
+  std::wstring uninstaller;
+  std::wstring versionFile;
+  std::wstring updater;
+  std::wstring desktopShortcut;
+  std::wstring startMenuShortcut;
+  std::wstring productKey;
+  std::wstring namedVersionDir;  // empty when "tavik.ini" names none
+  std::wstring updateDir;        // empty when there is no "update" directory
+};
+
+UninstallPaths ComputePaths(const CProductConfig& config, const std::wstring& productName,
+                            const std::wstring& root) {
+  UninstallPaths paths;
+  paths.dataDir = Utils::GetAppDataPath(config.m_dataDirName);
+  paths.versionDir = Utils::PathJoin(root, config.m_versionDirName);
+  paths.versionStagingDir = paths.versionDir + L".tmp";
+  paths.launcher = Utils::PathJoin(root, config.m_exeFileName);
+  paths.icon = Utils::PathJoin(root, Utils::kIconFileName);
+  paths.uninstaller = Utils::PathJoin(root, Utils::kUninstallerFileName);
+  paths.versionFile = Utils::PathJoin(root, Utils::kVersionFileName);
+  paths.updater = Utils::PathJoin(root, L"update.exe");
+  paths.desktopShortcut = Utils::GetDesktopShortcutPath(productName);
+  paths.startMenuShortcut = Utils::GetStartMenuShortcutPath(productName);
+  paths.productKey = Utils::GetProductRegistryKey(config);
+  const std::wstring namedVersion = Utils::ReadVersionFile(root);
+  if (!namedVersion.empty()) paths.namedVersionDir = Utils::PathJoin(root, namedVersion);
+  const std::wstring updateDir = Utils::PathJoin(root, L"update");
+  if (Utils::IsDirectory(updateDir)) paths.updateDir = updateDir;
+  return paths;
+}
+
+void DeleteFileLogged(const wchar_t* format, const std::wstring& path) {
+  LogInfo(format, path.c_str());
+  ::DeleteFileW(path.c_str());
+}
+
+void RemoveShortcuts(const CProductConfig& config, const UninstallPaths& paths) {
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove desktop icon '%s'", paths.desktopShortcut);
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove start menu icon '%s'",
+                   paths.startMenuShortcut);
+  std::vector<CShortcutInfo> removed;
+  Utils::RemoveInvalidShortcuts(config, removed);
+  for (const CShortcutInfo& shortcut : removed) {
+    LogWarn(L"UninstallUtils::Uninstall, delete invalid shortcut %s", shortcut.m_lnkPath.c_str());
+  }
+  // Lets the shell drop the removed icons.
+  Utils::NotifyShellAssocChanged();
+}
+
+// The application's processes in version directories of the root: the
+// current executable name ("new") first, then older names ("old").
+void EndProductProcesses(const CProductConfig& config, const std::wstring& root) {
+  FoundProcessLists found;
+  Utils::FindProductProcesses(config, found, root);
+  const std::vector<CFoundProcess>& oldProcesses = found.first;
+  const std::vector<CFoundProcess>& newProcesses = found.second;
+  if (oldProcesses.empty() && newProcesses.empty()) return;
+  LogInfo(L"UninstallUtils::Uninstall kill ruvik processes'");
+  for (const CFoundProcess& process : newProcesses) {
+    Utils::ForceTerminateProcess(process.m_processId);
+    LogInfo(L"UninstallUtils::Uninstall kill new ruvik processes pid=%d, %s'",
+            static_cast<int>(process.m_processId), process.m_path.c_str());
+  }
+  for (const CFoundProcess& process : oldProcesses) {
+    Utils::ForceTerminateProcess(process.m_processId);
+    LogInfo(L"UninstallUtils::Uninstall kill old ruvik processes pid=%d, %s'",
+            static_cast<int>(process.m_processId), process.m_path.c_str());
+  }
+}
+
+// Every other process that holds a file below the root open.
+void EndLockHolders(const std::wstring& root) {
+  std::vector<CLockHolderInfo> holders;
+  if (!Utils::FindLockHolders(root, holders)) return;
+  const DWORD self = ::GetCurrentProcessId();
+  for (const CLockHolderInfo& holder : holders) {
+    if (holder.m_processId == self) continue;
+    Utils::ForceTerminateProcess(holder.m_processId);
+    LogWarn(L"UninstallUtils::Uninstall kill process(%d:%s) for '%s'",
+            static_cast<int>(holder.m_processId), holder.m_processPath.c_str(),
+            holder.m_filePath.c_str());
+  }
+}
+
+void RemoveDataDirectory(const CProductConfig& config, const UninstallPaths& paths) {
+  // Editions with a suffix keep the user's data.
+  if (!config.m_editionSuffix.empty()) return;
+  // Without APPDATA the path would be the bare folder name, relative to
+  // whatever the current directory is: never remove that.
+  if (Utils::GetEnv(L"APPDATA").empty()) {
+    LogWarn(L"UninstallUtils::Uninstall, APPDATA is not set, keep data directory '%s'",
+            paths.dataDir.c_str());
+    return;
+  }
+  LogInfo(L"UninstallUtils::Uninstall remove data directory '%s'", paths.dataDir.c_str());
+  Utils::DeleteDirectoryTree(paths.dataDir);
+}
+
+void RemoveVersionDirectories(const CProductConfig& config, const UninstallPaths& paths,
+                              const std::wstring& root) {
+  LogInfo(L"UninstallUtils::Uninstall remove version directory '%s'", paths.versionDir.c_str());
+  Utils::DeleteDirectoryTree(paths.versionDir);
+  Utils::DeleteDirectoryTree(paths.versionStagingDir);
+  LogInfo(L"UninstallUtils::Uninstall remove ini app directory '%s'",
+          paths.namedVersionDir.c_str());
+  if (!paths.namedVersionDir.empty()) Utils::DeleteDirectoryTree(paths.namedVersionDir);
+  LogInfo(L"UninstallUtils::Uninstall remove update directory '%s'", paths.updateDir.c_str());
+  if (!paths.updateDir.empty()) Utils::DeleteDirectoryTree(paths.updateDir);
+  std::vector<std::wstring> otherVersions;
+  Utils::ListVersionDirs(config, root, otherVersions);
+  for (const std::wstring& dir : otherVersions) {
+    LogInfo(L"UninstallUtils::Uninstall remove other version directory '%s'", dir.c_str());
+    Utils::DeleteDirectoryTree(dir);
+  }
+}
+
+void RemoveRootFiles(const CProductConfig& config, const UninstallPaths& paths,
+                     const std::wstring& root) {
+  for (const wchar_t* name : kOldLaunchers) {
+    const std::wstring path = Utils::PathJoin(root, name);
+    if (!Utils::PathExists(path)) continue;
+    ::DeleteFileW(path.c_str());
+    const int error = static_cast<int>(::GetLastError());
+    LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", path.c_str(), error);
+  }
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove agent file '%s'", paths.launcher);
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove icon file '%s'", paths.icon);
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove update file '%s'", paths.updater);
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove version file '%s'", paths.versionFile);
+  // The version file of older installs, named after the product.
+  ::DeleteFileW(Utils::PathJoin(root, config.m_productNameEn + L".ini").c_str());
+}
+
+// Removes the root only when nothing is left in it.
+void RemoveInstallRoot(const std::wstring& root) {
+  // A current directory inside the root would keep it in use.
+  ::SetCurrentDirectoryW(Utils::GetTempDir(L"").c_str());
+  const BOOL removed = ::RemoveDirectoryW(root.c_str());
+  const int error = static_cast<int>(::GetLastError());
+  LogInfo(L"UninstallUtils::Uninstall remove direcotry '%s', succ=%d, error=%d ", root.c_str(),
+          removed ? 1 : 0, error);
+}
+
+}  // namespace
+
+ProgressCallback _LogCallback(const std::wstring& name) {
+  return [name](int progress, const std::wstring& text) {
+    if (progress == 100) {
+      LogInfo(L"UninstallUtils::%s success, %s", name.c_str(), text.c_str());
+    } else if (progress >= 0) {
+      LogInfo(L"UninstallUtils::%s progress %d, %s", name.c_str(), progress, text.c_str());
+    } else {
+      LogError(L"UninstallUtils::%s failed, %s", name.c_str(), text.c_str());
+    }
+  };
+}
+
+int Uninstall(const std::wstring& installRoot, ProgressCallback callback) {
+  LogInfo(L"UninstallUtils::Uninstall start");
+  if (!callback) callback = _LogCallback(L"Uninstall");
+  const CProductConfig& config = g_app->GetConfig();
+  const UninstallPaths paths = ComputePaths(config, g_app->GetProductName(), installRoot);
+  callback(4, L"");
+
+  // Records and shortcuts first, while the installed files still exist.
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove uninstaller '%s'", paths.uninstaller);
+  Utils::RemoveUninstallEntry(config.m_uninstallKey);
+  LogInfo(L"UninstallUtils::Uninstall remove auto run '%s'", config.m_autolaunchKey.c_str());
+  Utils::RemoveAutoRun(config.m_autolaunchKey);
+  LogInfo(L"UninstallUtils::Uninstall remove registry '%s'", paths.productKey.c_str());
+  Utils::RegRemoveKey(HKEY_CURRENT_USER, paths.productKey);
+  RemoveShortcuts(config, paths);
+
+  // Processes before any directory, so that their files can go.
+  LogInfo(L"UninstallUtils::Uninstall kill processes whoe lock files in '%s'",
+          installRoot.c_str());
+  EndProductProcesses(config, installRoot);
+  EndLockHolders(installRoot);
+  callback(20, L"");
+
+  RemoveDataDirectory(config, paths);
+  callback(40, L"");
+
+  RemoveVersionDirectories(config, paths, installRoot);
+  callback(80, L"");
+
+  RemoveRootFiles(config, paths, installRoot);
+  RemoveInstallRoot(installRoot);
+  callback(100, L"");
+  return 0;
+}
+
+}  // namespace UninstallUtils
