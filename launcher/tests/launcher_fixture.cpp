@@ -74,7 +74,7 @@ std::string LauncherTest::ReadVersionFile() const {
 
 LauncherRun LauncherTest::RunLauncher(const std::wstring& arguments) {
   LauncherRun run;
-  const MessageBoxAnswerer answerer(m_launcher);
+  const ProgramBoxAnswerer answerer(m_launcher);
   run.startMs = Utils::GetCurrentTimeMs();
   const ProgramRun program = m_profile.Run(m_launcher, arguments, std::wstring(), 30000);
   run.endMs = Utils::GetCurrentTimeMs();

@@ -67,6 +67,18 @@ TEST_F(LauncherTest, StartsTheApplicationWithItsOptionsAndTheStartTime) {
   EXPECT_EQ(ReadVersionFile(), "app");
 }
 
+TEST_F(LauncherTest, ALongCommandLineIsCutAt10240Characters) {
+  AddVersionDir(L"app");
+  WriteVersionFile("app");
+  const std::wstring options = L"--data=" + std::wstring(12000, L'a');
+
+  ASSERT_TRUE(RunLauncher(options).finished);
+  const LaunchRecord record = WaitForRecord(InRoot(L"app"));
+  ASSERT_FALSE(record.empty()) << LogText();
+  const std::wstring full = L"\"" + InRoot(L"app\\Qorvane3.0.exe") + L"\" " + options;
+  EXPECT_EQ(record.at(L"command_line"), full.substr(0, 10240));
+}
+
 TEST_F(LauncherTest, DebugBreakShowsTheProcessIdBeforeTheLaunch) {
   AddVersionDir(L"app");
   WriteVersionFile("app");

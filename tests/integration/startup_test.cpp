@@ -38,7 +38,7 @@ TEST_P(ProgramStartUp, LogsUnderTheDataFolderAndAppendsOnTheNextRun) {
       base + L"\\" + kDataDir + L"\\sdk_storage\\log\\" + c.logFile;
 
   // The launcher finds no application beside the built programs and says so.
-  const MessageBoxAnswerer answerer(BuiltProgramPath(c.exe));
+  const ProgramBoxAnswerer answerer(BuiltProgramPath(c.exe));
   for (int run = 1; run <= 2; ++run) {
     const ProgramRun result =
         profile.Run(BuiltProgramPath(c.exe), run == 1 ? L"--lang=cn" : L"--lang=fr --x");
@@ -103,7 +103,7 @@ TEST(CompatAssistant, MarksTheProgramOnlyWhenTheKeyExists) {
       L"Assistant\\Persisted";
   const std::wstring launcher = BuiltProgramPath(L"TavikLauncher.exe");
   // It finds no application beside the built programs and says so.
-  const MessageBoxAnswerer answerer(launcher);
+  const ProgramBoxAnswerer answerer(launcher);
   TestUserProfile profile(L"compat");
 
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kKey);

@@ -29,27 +29,27 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-MessageBoxAnswerer::MessageBoxAnswerer(const std::wstring& programPath)
+ProgramBoxAnswerer::ProgramBoxAnswerer(const std::wstring& programPath)
     : m_programPath(programPath), m_thread([this] { Watch(); }) {}
 
-MessageBoxAnswerer::~MessageBoxAnswerer() {
+ProgramBoxAnswerer::~ProgramBoxAnswerer() {
   m_stop = true;
   m_thread.join();
 }
 
-std::vector<AnsweredBox> MessageBoxAnswerer::boxes() const {
+std::vector<AnsweredBox> ProgramBoxAnswerer::boxes() const {
   const std::lock_guard<std::mutex> lock(m_mutex);
   return m_boxes;
 }
 
-void MessageBoxAnswerer::Watch() {
+void ProgramBoxAnswerer::Watch() {
   while (!m_stop) {
     AnswerVisibleBoxes();
     ::Sleep(50);
   }
 }
 
-void MessageBoxAnswerer::AnswerVisibleBoxes() {
+void ProgramBoxAnswerer::AnswerVisibleBoxes() {
   std::vector<HWND> dialogs;
   ::EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {

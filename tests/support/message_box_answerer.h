@@ -16,14 +16,14 @@ struct AnsweredBox {
   std::wstring text;
 };
 
-class MessageBoxAnswerer {
+class ProgramBoxAnswerer {
  public:
   // Watches, until destroyed, for dialog boxes of processes whose image is
   // programPath (compared without regard to case) and answers each with OK.
-  explicit MessageBoxAnswerer(const std::wstring& programPath);
-  ~MessageBoxAnswerer();
-  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+  explicit ProgramBoxAnswerer(const std::wstring& programPath);
+  ~ProgramBoxAnswerer();
+  ProgramBoxAnswerer(const ProgramBoxAnswerer&) = delete;
+  ProgramBoxAnswerer& operator=(const ProgramBoxAnswerer&) = delete;
 
   // The boxes answered so far, in the order they appeared.
   std::vector<AnsweredBox> boxes() const;
