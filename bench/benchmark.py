@@ -2,7 +2,9 @@
 """Measures the payload extractors under Wine; run through bench/run.sh.
 
 Makes the payload (make_payload.py) and its archives once, then runs every
-extractor RUNS times, in a rotating order, into a fresh folder each time:
+extractor RUNS times into a fresh folder each time; the two 7z extractors run
+back to back, taking turns to go first, and the others follow in a rotating
+order:
 
   sdk 7z    the LZMA SDK's C/Util/7z sample ("x" command), under Wine
   sdk 7z, decode only   the same sample's "t" command: decoding without writing
@@ -10,8 +12,9 @@ extractor RUNS times, in a rotating order, into a fresh folder each time:
   ours zip  Utils::UnzipFile (extract_bench zip), under Wine
   unzip     Info-ZIP's unzip, native on Linux (for reference only: not under Wine)
 
-Wall time is measured around the process; peak memory is the largest resident
-set of the process tree as GNU time reports it. The resident set includes Wine's
+Wall time is measured around the process; processor time (user and system,
+of the program's own process: Wine's server works apart) and peak memory (the
+largest resident set of the process tree) as GNU time reports them. The resident set includes Wine's
 own loader and libraries, so the report also gives each figure above the
 baseline of a program that starts and ends at once. Every extracted tree is
 compared byte for byte with the payload after its first run."""
@@ -77,22 +80,22 @@ def block_sizes(seven):
 
 
 def measure(command, cwd, env, work):
-    """(wall seconds, peak resident KiB, exit code) of one run. GNU time reads
-    the peak: a process forked from this (large) Python process would count
-    Python's own pages as its peak."""
+    """(wall seconds, peak resident KiB, exit code, CPU seconds) of one run.
+    GNU time reads the peak and the processor time: a process forked from this
+    (large) Python process would count Python's own pages as its peak."""
     figures = f"{work}/time.txt"
     # Output goes to a regular file: the C run-time writes to a character
     # device such as /dev/null unbuffered, which under Wine costs the SDK
     # sample (one line per item) more than its decoding.
     with open(f"{work}/output.txt", "wb") as output:
         start = time.monotonic()
-        code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", figures] + command, cwd=cwd,
+        code = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", figures] + command, cwd=cwd,
                               env=env, stdin=subprocess.DEVNULL, stdout=output,
                               stderr=subprocess.STDOUT).returncode
         wall = time.monotonic() - start
     with open(figures) as f:
-        peak = int(f.read().split()[-1])
-    return wall, peak, code
+        peak, user, system = f.read().split()[-3:]
+    return wall, int(peak), code, float(user) + float(system)
 
 
 def same_tree(expected, actual):
@@ -147,25 +150,29 @@ def main():
     }
     results = {name: [] for name in tools}
     base = {name: [] for name in baselines}
-    order = list(tools)
+    others = ["sdk 7z, decode only", "ours zip", "unzip (Linux)"]
     for run in range(args.runs):
         for name, command in baselines.items():
             base[name].append(measure(command, work, env, work))
-        for name in order[run % len(order):] + order[:run % len(order)]:
+        # The two 7z extractors run back to back, in turns first, so that each
+        # pair meets the same load; the ratio of each pair is kept.
+        pair = ["sdk 7z", "ours 7z"] if run % 2 == 0 else ["ours 7z", "sdk 7z"]
+        turn = run % len(others)
+        for name in pair + others[turn:] + others[:turn]:
             shutil.rmtree(out, ignore_errors=True)
             os.makedirs(out)
             command, cwd = tools[name]()
             subprocess.run(["sync"], check=True)
-            wall, rss, code = measure(command, cwd, env, work)
+            wall, rss, code, cpu = measure(command, cwd, env, work)
             if code != 0:
                 sys.exit(f"{name} failed with exit code {code}")
             if run == 0 and "decode only" not in name:
                 problems = same_tree(payload, out)
                 if problems:
                     sys.exit(f"{name} extracted a different tree: {problems}")
-            results[name].append((wall, rss))
-            print(f"run {run + 1}/{args.runs} {name:14} {wall:7.2f} s {rss / 1024:8.1f} MiB",
-                  flush=True)
+            results[name].append((wall, rss, cpu))
+            print(f"run {run + 1}/{args.runs} {name:20} {wall:7.2f} s {cpu:7.2f} s CPU "
+                  f"{rss / 1024:8.1f} MiB", flush=True)
     shutil.rmtree(out, ignore_errors=True)
 
     base_rss = {name: max(r[1] for r in runs) for name, runs in base.items()}
@@ -175,11 +182,13 @@ def main():
     size = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(payload) for f in fs)
 
     def row(name, baseline):
-        walls = [w for w, _ in results[name]]
-        peak = max(r for _, r in results[name])
+        walls = [w for w, _, _ in results[name]]
+        cpus = [c for _, _, c in results[name]]
+        peak = max(r for _, r, _ in results[name])
         above = "" if baseline is None else f"{(peak - base_rss[baseline]) / 1024:.1f}"
         return (f"| {name} | {statistics.median(walls):.2f} | {min(walls):.2f} | "
-                f"{max(walls):.2f} | {peak / 1024:.1f} | {above} |")
+                f"{max(walls):.2f} | {statistics.median(cpus):.2f} | {peak / 1024:.1f} | "
+                f"{above} |")
 
     lines = [
         f"Payload: {files} files, {size / MIB:.1f} MiB unpacked; payload.7z "
@@ -187,8 +196,8 @@ def main():
         f"(largest {largest / MIB:.1f} MiB unpacked); payload.zip "
         f"{os.path.getsize(zipped) / MIB:.1f} MiB. {args.runs} runs each.",
         "",
-        "| extractor | median s | min s | max s | peak RSS MiB | above baseline MiB |",
-        "|---|---|---|---|---|---|",
+        "| extractor | median s | min s | max s | median CPU s | peak RSS MiB | above baseline MiB |",
+        "|---|---|---|---|---|---|---|",
         row("sdk 7z", "sdk"),
         row("sdk 7z, decode only", "sdk"),
         row("ours 7z", "ours"),
@@ -196,18 +205,24 @@ def main():
         row("unzip (Linux)", None),
         "",
     ]
-    ours_time = statistics.median(w for w, _ in results["ours 7z"])
-    sdk_time = statistics.median(w for w, _ in results["sdk 7z"])
-    ours_best = min(w for w, _ in results["ours 7z"])
-    sdk_best = min(w for w, _ in results["sdk 7z"])
-    ours_above = (max(r for _, r in results["ours 7z"]) - base_rss["ours"]) * 1024
+    pair_ratios = [o[0] / s[0] for o, s in zip(results["ours 7z"], results["sdk 7z"])]
+    ours_time = statistics.median(w for w, _, _ in results["ours 7z"])
+    sdk_time = statistics.median(w for w, _, _ in results["sdk 7z"])
+    ours_best = min(w for w, _, _ in results["ours 7z"])
+    sdk_best = min(w for w, _, _ in results["sdk 7z"])
+    ours_cpu = statistics.median(c for _, _, c in results["ours 7z"])
+    sdk_cpu = statistics.median(c for _, _, c in results["sdk 7z"])
+    ours_above = (max(r for _, r, _ in results["ours 7z"]) - base_rss["ours"]) * 1024
     limit = largest + 32 * MIB
     lines += [
-        f"Time ratio ours/SDK: {ours_time / sdk_time:.3f} of the medians, "
-        f"{ours_best / sdk_best:.3f} of the fastest runs (target <= 1.05)",
-        f"Peak memory above baseline: {ours_above / MIB:.1f} MiB; largest block + 32 MiB = "
+        f"- Time ratio ours/SDK: {statistics.median(pair_ratios):.3f} median of the "
+        f"{len(pair_ratios)} back-to-back pairs (each: "
+        f"{', '.join(f'{r:.2f}' for r in pair_ratios)}); {ours_time / sdk_time:.3f} of the medians, "
+        f"{ours_best / sdk_best:.3f} of the fastest runs (target <= 1.05); "
+        f"{ours_cpu / sdk_cpu:.3f} of the median CPU times",
+        f"- Peak memory above baseline: {ours_above / MIB:.1f} MiB; largest block + 32 MiB = "
         f"{limit / MIB:.1f} MiB ({'within' if ours_above <= limit else 'over'} the target)",
-        f"Baselines (peak RSS of a program that only starts): ours "
+        f"- Baselines (peak RSS of a program that only starts): ours "
         f"{base_rss['ours'] / 1024:.1f} MiB, SDK sample {base_rss['sdk'] / 1024:.1f} MiB",
     ]
     report = "\n".join(lines) + "\n"
