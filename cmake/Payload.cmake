@@ -21,8 +21,19 @@ if(TAVIK_PAYLOAD STREQUAL "")
 elseif(IS_DIRECTORY "${TAVIK_PAYLOAD}")
   set(_payload_dir "${TAVIK_PAYLOAD}")
   file(GLOB_RECURSE _payload_deps CONFIGURE_DEPENDS "${TAVIK_PAYLOAD}/*")
-elseif(TAVIK_PAYLOAD MATCHES "\\.(7z|zip)$" AND EXISTS "${TAVIK_PAYLOAD}")
+elseif(TAVIK_PAYLOAD MATCHES "\\.7z$" AND EXISTS "${TAVIK_PAYLOAD}")
   set(_payload_dir "")
+elseif(TAVIK_PAYLOAD MATCHES "\\.zip$" AND EXISTS "${TAVIK_PAYLOAD}")
+  # The installer reads a 7z payload only: a zip is unpacked and packed again.
+  set(_payload_dir "${_out}/payload-from-zip")
+  set(_payload_deps "${_out}/payload-from-zip.stamp")
+  add_custom_command(
+    OUTPUT "${_out}/payload-from-zip.stamp"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_payload_dir}"
+    COMMAND "${TAVIK_7ZZ}" x -bd -bso0 "-o${_payload_dir}" "${TAVIK_PAYLOAD}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${_out}/payload-from-zip.stamp"
+    DEPENDS "${TAVIK_PAYLOAD}"
+    COMMENT "Unpacking the payload archive ${TAVIK_PAYLOAD}")
 else()
   message(FATAL_ERROR "TAVIK_PAYLOAD must be a folder or an existing .7z or .zip file: ${TAVIK_PAYLOAD}")
 endif()
