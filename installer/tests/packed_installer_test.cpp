@@ -112,13 +112,17 @@ TEST(PackedInstaller, ReleaseAndUnzipFailures) {
   EXPECT_EQ(::GetFileAttributesW((dir / L"out.zip").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// Runs the archive commands through archive_command_runner.exe, which is built
-// beside this test program and starts up as the installer does.
-class ArchiveCommands : public testing::Test {
+// Runs the archive commands through the real installer's command line, and
+// through archive_command_runner.exe, which is built beside this test program
+// and runs only the installer's start-up and the three commands.
+class ArchiveCommands : public testing::TestWithParam<bool> {
  protected:
   ArchiveCommands() : m_profile(L"commands") {}
 
-  static std::wstring Runner() { return Utils::GetModuleDirectory() + L"archive_command_runner.exe"; }
+  static std::wstring Runner() {
+    return GetParam() ? BuiltProgramPath(L"TavikInstaller.exe")
+                      : Utils::GetModuleDirectory() + L"archive_command_runner.exe";
+  }
 
   int Run(const std::wstring& program, const std::wstring& arguments,
           const std::wstring& workingDirectory) {
@@ -127,6 +131,11 @@ class ArchiveCommands : public testing::Test {
     EXPECT_TRUE(run.started) << testing::PrintToString(program);
     return static_cast<int>(run.exitCode);
   }
+
+  // The result a command run ends with: the runner exits with the command's
+  // result, the installer (like all the suite's programs) with 0, so its
+  // results show only in its log.
+  static int Result(int command) { return GetParam() ? 0 : command; }
 
   std::wstring LogDir() const { return m_profile.work() + L"\\log"; }
   std::vector<std::string> LogLines() const {
@@ -142,7 +151,7 @@ class ArchiveCommands : public testing::Test {
   TestUserProfile m_profile;
 };
 
-TEST_F(ArchiveCommands, PackCheckAndUnzipRoundTrip) {
+TEST_P(ArchiveCommands, PackCheckAndUnzipRoundTrip) {
   const std::wstring work = m_profile.work();
   const std::wstring zip = ArchiveFixture(L"zip/infozip.zip");
   ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + zip + L"\"", work), 0);
@@ -177,7 +186,7 @@ TEST_F(ArchiveCommands, PackCheckAndUnzipRoundTrip) {
   EXPECT_THAT(CompareTrees(ReferenceTree(L"infozip.zip"), work + L"\\output_Unzip"), IsEmpty());
 }
 
-TEST_F(ArchiveCommands, PackFindsTheArchiveTwoFoldersUp) {
+TEST_P(ArchiveCommands, PackFindsTheArchiveTwoFoldersUp) {
   const std::wstring work = m_profile.work();
   const std::wstring bin = work + L"\\build\\out\\bin";
   ASSERT_TRUE(::CreateDirectoryW((work + L"\\build").c_str(), nullptr));
@@ -191,26 +200,31 @@ TEST_F(ArchiveCommands, PackFindsTheArchiveTwoFoldersUp) {
   EXPECT_EQ(packed.substr(packed.size() - 4 - archive.size(), archive.size()), archive);
 }
 
-TEST_F(ArchiveCommands, PackFailures) {
+TEST_P(ArchiveCommands, PackFailures) {
   const std::wstring work = m_profile.work();
   const std::wstring missing = work + L"\\missing.zip";
-  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + missing + L"\"", work), -1);
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + missing + L"\"", work), Result(-1));
   EXPECT_TRUE(Logged("CApplication::_RunPackZip, tavikZipPath not exists, " +
                      Utils::WideToUtf8(missing)));
 
   const std::wstring empty = work + L"\\empty.zip";
   ASSERT_EQ(Utils::WriteStringToFile(empty, std::string()), 0);
-  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + empty + L"\"", work), -5);
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + empty + L"\"", work), Result(-5));
   EXPECT_TRUE(Logged("CApplication::_RunPackZip, GetFileSize failed, errno="));
 }
 
-TEST_F(ArchiveCommands, UnzipOfABrokenPackedFileLogsTheFailure) {
+TEST_P(ArchiveCommands, UnzipOfABrokenPackedFileLogsTheFailure) {
   const std::wstring work = m_profile.work();
   const std::wstring notZip = work + L"\\not-zip.zip";
   ASSERT_GT(Utils::WriteStringToFile(notZip, std::string(64, 'n')), 0);
   ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + notZip + L"\"", work), 0);
-  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), -7);
+  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), Result(-7));
   EXPECT_TRUE(Logged("CApplication::_RunUnzip faied, OpenZipHandle '0x"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ArchiveCommands, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Installer" : "Runner");
+                         });
 
 }  // namespace

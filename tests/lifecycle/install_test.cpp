@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring SamplePayloadDir() {
-  std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
-  for (wchar_t& c : dir) {
-    if (c == L'/') c = L'\\';
-  }
-  return dir;
-}
-
 std::string ReadText(const std::wstring& path) { return ReadWholeFile(path); }
 
 void WriteText(const std::wstring& path, const std::string& text) {

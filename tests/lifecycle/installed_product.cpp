@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "unique_resource.h"
+
 namespace lifecycle {
 
 std::wstring DesktopShortcut() {
@@ -58,6 +60,12 @@ void CreateFolders(const std::wstring& path) {
   std::filesystem::create_directories(path, ignored);
 }
 
+std::wstring SamplePayloadDir() {
+  std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
+  std::replace(dir.begin(), dir.end(), L'/', L'\\');
+  return dir;
+}
+
 std::vector<std::wstring> ListTree(const std::wstring& dir) {
   std::vector<std::wstring> names;
   std::error_code error;
@@ -69,6 +77,36 @@ std::vector<std::wstring> ListTree(const std::wstring& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool ReplaceResource(const std::wstring& program, const wchar_t* type, unsigned short id,
+                     const std::string& data) {
+  WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+  {
+    const Utils::UniqueModule module(
+        ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module) return false;
+    ::EnumResourceLanguagesW(
+        module.get(), type, MAKEINTRESOURCEW(id),
+        [](HMODULE, LPCWSTR, LPCWSTR, WORD found, LONG_PTR out) -> BOOL {
+          *reinterpret_cast<WORD*>(out) = found;
+          return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&language));
+  }
+  HANDLE update = ::BeginUpdateResourceW(program.c_str(), FALSE);
+  if (update == nullptr) return false;
+  const bool replaced =
+      ::UpdateResourceW(update, type, MAKEINTRESOURCEW(id), language,
+                        const_cast<char*>(data.data()), static_cast<DWORD>(data.size())) != FALSE;
+  return ::EndUpdateResourceW(update, replaced ? FALSE : TRUE) != FALSE && replaced;
+}
+
+bool InstallerWithPayload(const std::wstring& path, const std::wstring& payloadArchive) {
+  const std::string payload = ReadWholeFile(payloadArchive);
+  return !payload.empty() &&
+         ::CopyFileW(BuiltProgramPath(L"TavikInstaller.exe").c_str(), path.c_str(), FALSE) &&
+         ReplaceResource(path, L"ZIP", 133, payload);
 }
 
 }  // namespace lifecycle

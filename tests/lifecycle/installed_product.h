@@ -26,6 +26,9 @@ constexpr wchar_t kDataDir[] = L"TavikShell-ka-qorvane";
 // The desktop shortcut of the English product name (shared by all tests).
 std::wstring DesktopShortcut();
 
+// The built-in sample's files as the build lays them out for packing.
+std::wstring SamplePayloadDir();
+
 // Removes every per-user record and shortcut an install may have left.
 void ClearProductRecords();
 
@@ -43,6 +46,14 @@ void CreateFolders(const std::wstring& path);
 
 // Names (relative paths, '\'-separated) of all files and folders under dir.
 std::vector<std::wstring> ListTree(const std::wstring& dir);
+
+// Replaces the data of resource type/id in a program file (a copy of one of
+// ours), in the language the program already holds it in.
+bool ReplaceResource(const std::wstring& program, const wchar_t* type, unsigned short id,
+                     const std::string& data);
+
+// Copies the built installer to path and gives the copy another payload.
+bool InstallerWithPayload(const std::wstring& path, const std::wstring& payloadArchive);
 
 class ProductTest : public ::testing::Test {
  protected:

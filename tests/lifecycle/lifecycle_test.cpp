@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,17 +42,31 @@ std::wstring RecordValue(const std::wstring& line, const std::wstring& key) {
   return value;
 }
 
-// The launch records written so far, waiting up to timeoutMs for the first.
-std::vector<std::wstring> WaitForLaunches(const std::wstring& path, DWORD timeoutMs) {
+// The launch records written so far, waiting up to timeoutMs for more than
+// `known` of them.
+std::vector<std::wstring> WaitForLaunches(const std::wstring& path, DWORD timeoutMs,
+                                          size_t known = 0) {
   const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {
     std::vector<std::wstring> lines;
     for (const std::string& line : ReadLogLines(path)) {
       if (!line.empty()) lines.push_back(Utils::Utf8ToWide(line));
     }
-    if (!lines.empty() || ::GetTickCount64() >= deadline) return lines;
+    if (lines.size() > known || ::GetTickCount64() >= deadline) return lines;
     ::Sleep(100);
   }
+}
+
+void EndProcess(DWORD processId) {
+  const Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+  if (!process) return;
+  ::TerminateProcess(process.get(), 0);
+  ::WaitForSingleObject(process.get(), 10000);
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(fs::path(path), std::ios::binary) << text;
 }
 
 bool ProcessEnds(DWORD processId, DWORD timeoutMs) {
@@ -116,6 +132,108 @@ TEST_F(ProductLifecycle, InstallLaunchAndUninstallLeaveNothingBehind) {
       << Utils::WideToUtf8(messages[messages.size() - 2]);
   EXPECT_EQ(messages.back(), L"UninstallUtils::Uninstall success, ");
   // The copy waits in TEMP for the next restart; the test takes it off that list.
+  EXPECT_TRUE(TakePendingRestartDeletion(copy.path));
+}
+
+// One user's product over several releases: install, start, a newer build
+// installed while the application runs, start again, an upgrade over an older
+// layout, and the removal.
+class ProductScenario : public ProductTest {
+ protected:
+  std::wstring Root() const { return DefaultRoot(); }
+  std::wstring LaunchesPath() const {
+    return m_profile.roaming() + L"\\" + kDataDir + L"\\sample-app\\launches.txt";
+  }
+  std::wstring StartMenuShortcut() const {
+    return m_profile.roaming() + L"\\Microsoft\\Windows\\Start Menu\\Programs\\Qorvane3.0.lnk";
+  }
+
+  // The installation exactly as a clean install of payloadDir leaves it.
+  void ExpectInstalled(const std::vector<std::wstring>& payloadTree, const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<std::wstring> expected = {kExeName, L"app", L"icon.ico", L"tavik.ini",
+                                          L"uninstall.exe"};
+    for (const std::wstring& name : payloadTree) expected.push_back(L"app\\" + name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListTree(Root()), expected);
+    EXPECT_EQ(ReadWholeFile(Root() + L"\\tavik.ini"), "app");
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").text, Root() + L"\\");
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"Version").text, L"4.9.5");
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").text,
+              Root() + L"\\uninstall.exe");
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).text,
+              L"\"" + Root() + L"\\" + kExeName + L"\"");
+    EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, L"Tavik").exists());
+    EXPECT_TRUE(fs::exists(DesktopShortcut()));
+    EXPECT_TRUE(fs::exists(StartMenuShortcut()));
+  }
+
+  // Starts the product through the installed launcher; the process id of the
+  // application it started (0 when none recorded its start).
+  DWORD Launch() {
+    const size_t known = WaitForLaunches(LaunchesPath(), 0).size();
+    const ProgramRun run =
+        m_profile.Run(Root() + L"\\" + kExeName, L"--sample_exit_after=120000");
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<std::wstring> launches = WaitForLaunches(LaunchesPath(), 20000, known);
+    if (launches.size() != known + 1) return 0;
+    EXPECT_EQ(RecordValue(launches.back(), L"exe"), Root() + L"\\app\\" + kExeName);
+    return static_cast<DWORD>(std::stoul(RecordValue(launches.back(), L"pid")));
+  }
+};
+
+TEST_F(ProductScenario, ReleasesFromInstallToRemoval) {
+  std::vector<std::wstring> sampleTree = ListTree(SamplePayloadDir());
+  std::vector<std::wstring> newerTree = sampleTree;
+  newerTree.push_back(L"build.txt");
+  std::sort(newerTree.begin(), newerTree.end());
+
+  ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
+  ExpectInstalled(sampleTree, "first install");
+  const DWORD first = Launch();
+  ASSERT_NE(first, 0u) << "the first start recorded nothing";
+
+  // A newer build installed while the application runs ends it and completes.
+  const std::wstring newer = m_profile.work() + L"\\newer\\TavikInstaller.exe";
+  CreateFolders(m_profile.work() + L"\\newer");
+  ASSERT_TRUE(InstallerWithPayload(newer, TAVIK_NEWER_PAYLOAD_ARCHIVE));
+  ASSERT_EQ(m_profile.Run(newer, L"--command=quiet_install").exitCode, 0u);
+  EXPECT_TRUE(ProcessEnds(first, 10000)) << "the running application was not ended";
+  ExpectInstalled(newerTree, "newer build over the running application");
+  EXPECT_EQ(ReadWholeFile(Root() + L"\\app\\build.txt").substr(0, 5), "4.9.6");
+  const DWORD second = Launch();
+  ASSERT_NE(second, 0u) << "the start after the upgrade recorded nothing";
+
+  // The installation turned back into an older layout: a version-named
+  // directory, a launcher under a legacy name and its start-up value.
+  EndProcess(second);
+  fs::rename(Root() + L"\\app", Root() + L"\\4.9.4");
+  fs::rename(Root() + L"\\" + kExeName, Root() + L"\\Tavik.exe");
+  WriteText(Root() + L"\\tavik.ini", "4.9.4");
+  const std::wstring legacyCommand = L"\"" + Root() + L"\\Tavik.exe\"";
+  ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Tavik", REG_SZ, legacyCommand.c_str(),
+                              static_cast<DWORD>((legacyCommand.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
+  EXPECT_EQ(ReadWholeFile(Root() + L"\\tavik.ini"), "app");
+  EXPECT_FALSE(fs::exists(Root() + L"\\Tavik.exe"));
+  // The next start tidies what the older layout left.
+  const DWORD third = Launch();
+  ASSERT_NE(third, 0u) << "the start after the upgrade over the older layout recorded nothing";
+  ExpectInstalled(sampleTree, "upgrade over an older layout, started once");
+
+  // Removal as the list of installed programs starts it.
+  ASSERT_TRUE(m_profile.Run(Root() + L"\\uninstall.exe", L"--quiet").started);
+  const CopiedRun copy = WaitForCopiedUninstaller(m_profile.temp());
+  ASSERT_TRUE(copy.found);
+  EXPECT_TRUE(copy.ended);
+  EXPECT_FALSE(fs::exists(Root()));
+  EXPECT_FALSE(fs::exists(m_profile.roaming() + L"\\" + kDataDir));
+  EXPECT_FALSE(fs::exists(DesktopShortcut()));
+  EXPECT_FALSE(fs::exists(StartMenuShortcut()));
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").exists());
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").exists());
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).exists());
   EXPECT_TRUE(TakePendingRestartDeletion(copy.path));
 }
 

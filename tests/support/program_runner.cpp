@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "unique_resource.h"
 
 #ifndef TAVIK_PROGRAM_DIR
 #error "TAVIK_PROGRAM_DIR names the folder of the built programs"
@@ -58,9 +57,9 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
 
 }  // namespace
 
-ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
-                                const std::wstring& workingDirectory,
-                                unsigned long timeoutMs) const {
+Utils::UniqueHandle TestUserProfile::Start(const std::wstring& program,
+                                           const std::wstring& arguments,
+                                           const std::wstring& workingDirectory) const {
   std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
                                                      {L"LOCALAPPDATA", local()},
                                                      {L"TEMP", temp()},
@@ -73,14 +72,21 @@ ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring&
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  ProgramRun run;
   if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
                         CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
                         &info)) {
-    return run;
+    return Utils::UniqueHandle();
   }
-  Utils::UniqueHandle process(info.hProcess);
   Utils::UniqueHandle thread(info.hThread);
+  return Utils::UniqueHandle(info.hProcess);
+}
+
+ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
+                                const std::wstring& workingDirectory,
+                                unsigned long timeoutMs) const {
+  ProgramRun run;
+  const Utils::UniqueHandle process = Start(program, arguments, workingDirectory);
+  if (!process) return run;
   run.started = true;
   if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.get(), 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scoped_temp_dir.h"
+#include "unique_resource.h"
 
 // Full Windows path of a program built into the build tree's bin folder.
 std::wstring BuiltProgramPath(const std::wstring& fileName);
@@ -32,6 +33,11 @@ class TestUserProfile {
   ProgramRun Run(const std::wstring& program, const std::wstring& arguments,
                  const std::wstring& workingDirectory = std::wstring(),
                  unsigned long timeoutMs = 60000) const;
+
+  // Starts the program like Run but returns at once with the process's handle
+  // (empty when it could not be started).
+  Utils::UniqueHandle Start(const std::wstring& program, const std::wstring& arguments,
+                            const std::wstring& workingDirectory = std::wstring()) const;
 
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
