@@ -66,8 +66,8 @@ wait_for() {
 echo
 echo "== Start through the installed launcher, as the desktop shortcut does"
 launches="$appdata/TavikShell-ka-qorvane/sample-app/launches.txt"
-echo "\$ Qorvane3.0.exe --open=\"read me.txt\" --lang=en --sample_exit_after=2000"
-wine "$install_root/Qorvane3.0.exe" '--open="read me.txt"' --lang=en --sample_exit_after=2000 </dev/null
+echo "\$ Qorvane3.0.exe --open=notes.txt --lang=en --sample_exit_after=2000"
+wine "$install_root/Qorvane3.0.exe" --open=notes.txt --lang=en --sample_exit_after=2000 </dev/null
 if wait_for '[ -s "$launches" ]' 20; then
   echo "  The sample application recorded its start (launches.txt):"
   tr -d '\r' <"$launches" | sed 's/", "/",\n    "/g; s/^{/  {\n    /; s/}$/\n  }/'
