@@ -86,18 +86,20 @@ TEST_P(KilledInstall, RunAgainEndsInACleanInstallation) {
 
   const std::string step = std::string("InstallUtils::Install ") + GetParam();
   {
-    const Utils::UniqueHandle installer =
+    RunningProgram installer =
         m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install");
-    ASSERT_TRUE(installer);
+    ASSERT_TRUE(installer.started());
     // Poll the log (written a line at a time) and end the process at the step.
     bool reached = false;
-    while (::WaitForSingleObject(installer.get(), 1) == WAIT_TIMEOUT) {
+    while (!installer.Wait(1)) {
       if (CountLinesContaining(ReadLogLines(LogPath()), step) > 0) {
-        reached = ::TerminateProcess(installer.get(), 9) != FALSE;
+        const Utils::UniqueHandle process(
+            ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, installer.processId()));
+        reached = process && ::TerminateProcess(process.get(), 9);
+        if (reached) ::WaitForSingleObject(process.get(), 10000);
         break;
       }
     }
-    ::WaitForSingleObject(installer.get(), 10000);
     if (!reached) std::printf("the install ended before it could be stopped at '%s'\n", step.c_str());
   }
 

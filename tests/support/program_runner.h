@@ -18,6 +18,27 @@ struct ProgramRun {
   unsigned long exitCode = 0xFFFFFFFF;
 };
 
+// A program started without waiting for it; ended (exit code 1) when the
+// object goes while it still runs.
+class RunningProgram {
+ public:
+  RunningProgram() = default;
+  RunningProgram(HANDLE process, unsigned long processId);
+  ~RunningProgram();
+  RunningProgram(RunningProgram&&) noexcept = default;
+
+  bool started() const { return static_cast<bool>(m_process); }
+  unsigned long processId() const { return m_processId; }
+  // Waits for the end (at most timeoutMs); true when the program has ended.
+  bool Wait(unsigned long timeoutMs);
+  // The exit code once ended, else 0xFFFFFFFF.
+  unsigned long exitCode() const;
+
+ private:
+  Utils::UniqueHandle m_process;
+  unsigned long m_processId = 0;
+};
+
 class TestUserProfile {
  public:
   explicit TestUserProfile(const std::wstring& tag);
@@ -34,10 +55,9 @@ class TestUserProfile {
                  const std::wstring& workingDirectory = std::wstring(),
                  unsigned long timeoutMs = 60000) const;
 
-  // Starts the program like Run but returns at once with the process's handle
-  // (empty when it could not be started).
-  Utils::UniqueHandle Start(const std::wstring& program, const std::wstring& arguments,
-                            const std::wstring& workingDirectory = std::wstring()) const;
+  // Starts the program like Run without waiting for it.
+  RunningProgram Start(const std::wstring& program, const std::wstring& arguments,
+                       const std::wstring& workingDirectory = std::wstring()) const;
 
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
