@@ -262,29 +262,37 @@ def main():
     def median(mode, key):
         return statistics.median(column(mode, key))
 
+    def fastest(mode, key):
+        return min(column(mode, key))
+
+    bare_libs = "bare launcher, launcher's libraries"
     whole = median("launcher", "whole")
     direct = median("application directly", "whole")
     share = median("launcher", "launcher share")
     floor = median("bare launcher", "launcher share")
     libraries = median("bare launcher, launcher's libraries", "launcher share")
-    own_pct = 100.0 * share / whole
+    own_pct = median("launcher", "share %")
     busy_later = sum(1 for v in column("launcher, busy tidy-up", "end - record") if v > 0)
     lines += [
         f"- Through the launcher: {whole:.0f} ms median from invocation to the application's "
         f"record, against {direct:.0f} ms for the application started directly "
         f"(+{whole - direct:.0f} ms).",
         f"- Launcher's share (its process created to the application's process created): "
-        f"{share:.0f} ms median, {own_pct:.1f} % of the median whole: target < 10 % "
+        f"{share:.0f} ms median; {own_pct:.1f} % of the whole (median of the runs): target < 10 % "
         f"{'met' if own_pct < 10 else 'not met'}. Of it, {median('launcher', 'to start_time'):.0f}"
         f" ms from its creation to its --start_time (process start, system libraries, COM, "
         f"configuration, log, strings) and {median('launcher', 'start_time to app'):.0f} ms "
         f"from there to the application's creation (version directory, network check, "
         f"process creation).",
         f"- The bare launcher's share is {floor:.0f} ms (any launcher process); with the "
-        f"launcher's system libraries {libraries:.0f} ms. The launcher's own code therefore "
-        f"accounts for about {share - libraries:.0f} ms, {100.0 * (share - libraries) / whole:.1f}"
-        f" % of the whole; loading its libraries under Wine for {libraries - floor:.0f} ms, "
-        f"{100.0 * (libraries - floor) / whole:.1f} %.",
+        f"launcher's system libraries {libraries:.0f} ms. So, by the medians, the launcher's "
+        f"own code accounts for about {share - libraries:.0f} ms "
+        f"({100.0 * (share - libraries) / whole:.1f} % of the whole) and loading its libraries "
+        f"under Wine for {libraries - floor:.0f} ms ({100.0 * (libraries - floor) / whole:.1f} %)"
+        f"; by the fastest runs, which the machine's load disturbs least, "
+        f"{fastest('launcher', 'launcher share') - fastest(bare_libs, 'launcher share'):.0f} ms "
+        f"and {fastest(bare_libs, 'launcher share') - fastest('bare launcher', 'launcher share'):.0f}"
+        f" ms of a fastest whole of {fastest('launcher', 'whole'):.0f} ms.",
         f"- Tidy-up: the launcher ends {median('launcher', 'after launch'):.0f} ms after "
         f"creating the application (median; {median('launcher, busy tidy-up', 'after launch'):.0f}"
         f" ms when it deletes a stale version directory of {STALE_FILES} files, and then it "
