@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Benchmark of a start through the launcher under Wine (not a test):
+#   bench/launcher/run.sh [RUNS]
+# Sets the machine up if needed, builds the suite and the benchmark programs
+# into build-bench/, installs the sample with the real installer into the
+# private prefix build-bench/wineprefix, and times starts of the application
+# directly, through a bare launcher and through the installed launcher.
+# Results: printed and written to build-bench/launch-work/results.md.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+runs=${1:-15}
+
+"$root/scripts/setup.sh"
+
+dir="$root/build-bench"
+cmake -S "$root" -B "$dir" -G "Unix Makefiles" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF -DTAVIK_BUILD_BENCH=ON >/dev/null
+cmake --build "$dir" --target tavik_installer launch_probe launch_timer bare_launcher \
+  bare_launcher_imports -j2
+
+# Programs that use windows need a display, as on a desktop; without one Wine
+# tries to start its desktop process again for each of them.
+. "$root/scripts/display.sh"
+. "$root/scripts/wine-prefix.sh"
+prefix="$dir/wineprefix"
+tavik_display_ready
+tavik_wine_stop "$prefix"
+tavik_wine_prefix_ready "$prefix"
+trap 'tavik_wine_stop "$prefix"; tavik_display_stop' EXIT
+
+python3 "$root/bench/launcher/benchmark.py" --bin "$dir/bin" --programs "$dir/bench" \
+  --prefix "$prefix" --work "$dir/launch-work" --runs "$runs"
