@@ -3,8 +3,10 @@
 #include <winternl.h>
 
 #include <set>
+#include <vector>
 
 #include "log.h"
+#include "path_util.h"
 #include "process_finder.h"
 #include "program_runner.h"
 #include "string_util.h"
@@ -118,13 +120,52 @@ bool TakePendingRestartDeletion(const std::wstring& path) {
   return true;
 }
 
+namespace {
+
+// Whether window belongs to an uninstaller: the installed "uninstall.exe" or
+// its "unst<ms>-copied.exe" copy. Boxes of other programs that tests running
+// alongside start may carry the same caption.
+bool BelongsToAnUninstaller(HWND window) {
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(window, &processId);
+  const Utils::UniqueHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
+  wchar_t path[MAX_PATH * 4] = {};
+  DWORD size = MAX_PATH * 4;
+  if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return false;
+  const std::wstring name = Utils::ToLower(Utils::GetFileName(std::wstring(path, size), true));
+  return name == L"uninstall.exe" ||
+         (Utils::StartsWith(name, L"unst") && Utils::EndsWith(name, L"-copied.exe"));
+}
+
+struct BoxSearch {
+  const std::wstring* caption;
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectUninstallerBox(HWND window, LPARAM context) {
+  BoxSearch& search = *reinterpret_cast<BoxSearch*>(context);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  // "#32770" is the dialog class the system's message boxes use.
+  if (wcscmp(className, L"#32770") != 0) return TRUE;
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(window, &text[0], length + 1)));
+  if (text == *search.caption && BelongsToAnUninstaller(window)) search.boxes.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
 MessageBoxAnswerer::MessageBoxAnswerer(const std::wstring& caption, int answer) {
   m_thread = std::thread([this, caption, answer] {
     std::set<HWND> seen;
     while (!m_stop.load()) {
-      // "#32770" is the dialog class the system's message boxes use.
-      const HWND box = ::FindWindowW(L"#32770", caption.c_str());
-      if (box != nullptr) {
+      BoxSearch search{&caption, {}};
+      ::EnumWindows(CollectUninstallerBox, reinterpret_cast<LPARAM>(&search));
+      for (HWND box : search.boxes) {
         if (seen.insert(box).second) ++m_answered;
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
       }

@@ -26,8 +26,8 @@ CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs 
 // entry is taken off the system's list again so that runs leave nothing behind.
 bool TakePendingRestartDeletion(const std::wstring& path);
 
-// While it lives, answers every message box whose caption is caption by
-// pressing the button answer. Without a display Wine shows no box at all (the
+// While it lives, answers every message box of an uninstaller ("uninstall.exe"
+// or its copy in TEMP) whose caption is caption by pressing the button answer. Without a display Wine shows no box at all (the
 // call fails at once), so it then has nothing to do.
 class MessageBoxAnswerer {
  public:
