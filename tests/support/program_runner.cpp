@@ -58,9 +58,29 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
 
 }  // namespace
 
-ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
-                                const std::wstring& workingDirectory,
-                                unsigned long timeoutMs) const {
+RunningProgram::RunningProgram(HANDLE process, unsigned long processId)
+    : m_process(process), m_processId(processId) {}
+
+RunningProgram::~RunningProgram() {
+  if (m_process && ::WaitForSingleObject(m_process.get(), 0) != WAIT_OBJECT_0) {
+    ::TerminateProcess(m_process.get(), 1);
+  }
+}
+
+bool RunningProgram::Wait(unsigned long timeoutMs) {
+  return m_process && ::WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+unsigned long RunningProgram::exitCode() const {
+  DWORD code = 0xFFFFFFFF;
+  if (!m_process || !::GetExitCodeProcess(m_process.get(), &code) || code == STILL_ACTIVE) {
+    return 0xFFFFFFFF;
+  }
+  return code;
+}
+
+RunningProgram TestUserProfile::Start(const std::wstring& program, const std::wstring& arguments,
+                                      const std::wstring& workingDirectory) const {
   std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
                                                      {L"LOCALAPPDATA", local()},
                                                      {L"TEMP", temp()},
@@ -73,22 +93,24 @@ ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring&
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  ProgramRun run;
   if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
                         CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
                         &info)) {
-    return run;
+    return RunningProgram();
   }
-  Utils::UniqueHandle process(info.hProcess);
-  Utils::UniqueHandle thread(info.hThread);
+  ::CloseHandle(info.hThread);
+  return RunningProgram(info.hProcess, info.dwProcessId);
+}
+
+ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring& arguments,
+                                const std::wstring& workingDirectory,
+                                unsigned long timeoutMs) const {
+  RunningProgram running = Start(program, arguments, workingDirectory);
+  ProgramRun run;
+  if (!running.started()) return run;
   run.started = true;
-  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.get(), 1);
-    return run;
-  }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.get(), &code);
-  run.exitCode = code;
+  if (!running.Wait(timeoutMs)) return run;  // ended by the destructor
+  run.exitCode = running.exitCode();
   return run;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scoped_temp_dir.h"
+#include "unique_resource.h"
 
 // Full Windows path of a program built into the build tree's bin folder.
 std::wstring BuiltProgramPath(const std::wstring& fileName);
@@ -15,6 +16,27 @@ std::wstring BuiltProgramPath(const std::wstring& fileName);
 struct ProgramRun {
   bool started = false;
   unsigned long exitCode = 0xFFFFFFFF;
+};
+
+// A program started without waiting for it; ended (exit code 1) when the
+// object goes while it still runs.
+class RunningProgram {
+ public:
+  RunningProgram() = default;
+  RunningProgram(HANDLE process, unsigned long processId);
+  ~RunningProgram();
+  RunningProgram(RunningProgram&&) noexcept = default;
+
+  bool started() const { return static_cast<bool>(m_process); }
+  unsigned long processId() const { return m_processId; }
+  // Waits for the end (at most timeoutMs); true when the program has ended.
+  bool Wait(unsigned long timeoutMs);
+  // The exit code once ended, else 0xFFFFFFFF.
+  unsigned long exitCode() const;
+
+ private:
+  Utils::UniqueHandle m_process;
+  unsigned long m_processId = 0;
 };
 
 class TestUserProfile {
@@ -32,6 +54,10 @@ class TestUserProfile {
   ProgramRun Run(const std::wstring& program, const std::wstring& arguments,
                  const std::wstring& workingDirectory = std::wstring(),
                  unsigned long timeoutMs = 60000) const;
+
+  // Starts the program like Run without waiting for it.
+  RunningProgram Start(const std::wstring& program, const std::wstring& arguments,
+                       const std::wstring& workingDirectory = std::wstring()) const;
 
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
