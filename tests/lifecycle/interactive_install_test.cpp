@@ -106,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{L"--lang=jp", L"Qorvane3.0", {718, 478}, {718, 538}},
                       WindowCase{L"--lang=en --scale=150", L"Qorvane3.0", {1038, 678}, {1038, 768}}));
 
+TEST_F(InteractiveInstall, FolderThatCannotBeWrittenOpensTheOptionsAndBlocksInstalling) {
+  // The default folder lies on a drive that does not exist: it can be neither
+  // created nor written.
+  m_profile.SetVariable(L"LOCALAPPDATA", L"Q:\\missing");
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitForWindowSize(window, {718, 538})) << "the options must open by themselves";
+
+  // "Install Now" and "Custom Options" are disabled: clicks change nothing.
+  XClick(InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
+  XClick(InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  EXPECT_TRUE(WaitForWindowSize(window, {718, 538}));
+  EXPECT_FALSE(installer.Wait(1000)) << "no install may start";
+  EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile), "_StartInstallThread"), 0);
+
+  ExitThroughConfirmation(installer, window);
+}
+
 class InstallNow : public InteractiveInstall, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
