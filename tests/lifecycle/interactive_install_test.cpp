@@ -160,6 +160,7 @@ TEST_F(InteractiveInstall, SecondInstallerShowsOnlyItsPromptAndEnds) {
   RunningProgram first = StartInstaller(L"--lang=en");
   const HWND window = WaitForProcessWindow(first.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
 
   RunningProgram second = StartInstaller(L"--lang=en");
   const HWND box = WaitForProcessWindow(second.processId(), kPromptClass);
@@ -195,6 +196,7 @@ TEST_P(RunningApplication, PromptEndsTheApplicationOrTheInstaller) {
     EXPECT_TRUE(application.Wait(30000)) << "the application was not ended";
     const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
     ASSERT_NE(window, nullptr) << "the window must wait for the user";
+    ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
     ExitThroughConfirmation(installer, window);
   } else {
     ASSERT_TRUE(installer.Wait(30000));
