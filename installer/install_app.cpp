@@ -9,10 +9,13 @@
 #include "format.h"
 #include "install_config.h"
 #include "install_procedure.h"
+#include "install_window.h"
 #include "known_folders.h"
 #include "log.h"
 #include "os_version.h"
+#include "paint_manager.h"
 #include "path_util.h"
+#include "ui_settings.h"
 #include "unique_resource.h"
 
 CInstallApp* g_installApp = nullptr;
@@ -103,8 +106,10 @@ int CInstallApp::_RunInstallQuiet() {
 
 int CInstallApp::_RunInstallUI() {
   LogInfo(L"CApplication::_RunInstallUI");
-  // The install window comes with the installer's skin; until then the
-  // default command only records that it was asked for.
-  LogWarn(L"CApplication::_RunInstallUI, the install window is not available in this build");
+  m_installWindow = new CInstallWindow(InstallUI::ReadUISettings(GetConfigJson()));
+  m_installWindow->CreateMainWindow();
+  m_installWindow->ShowWindow(true, true);
+  // Every way out of the window ends the process from inside it.
+  Toolkit::CPaintManagerUI::MessageLoop();
   return 0;
 }

@@ -17,6 +17,8 @@ constexpr int kResultMsiGuidMissing = -1001;
 // The skin archive embedded in the installer (type "BIN").
 constexpr WORD kSkinResourceId = 111;
 
+class CInstallWindow;
+
 class CInstallApp : public CTavikApp {
  public:
   CInstallApp();
@@ -65,6 +67,9 @@ class CInstallApp : public CTavikApp {
   // the program). False when the embedded archive cannot be read.
   bool _InitUISkin();
   int _RunCommand();
+
+  // The interactive install's window; it lives until the process ends.
+  CInstallWindow* m_installWindow = nullptr;
 };
 
 extern CInstallApp* g_installApp;

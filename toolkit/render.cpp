@@ -192,7 +192,19 @@ void DrawTextIn(Gdiplus::Graphics& graphics, const RECT& rc, const std::wstring&
   if (text.empty() || (colour >> 24) == 0 || IsRectEmptyOrInverted(rc)) return;
   Gdiplus::SolidBrush brush(ToColor(colour));
   const auto format = MakeFormat(style);
-  graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, ToRectF(rc), format.get(),
+  Gdiplus::RectF area = ToRectF(rc);
+  // A single line in a box lower than the font's line would not be drawn at
+  // all: the line gets room around the box's alignment point and overflows
+  // the box, as the system's single-line text drawing does.
+  // The room is generous: the line's own measure may exceed the font height.
+  const Gdiplus::REAL lineHeight = font.GetHeight(&graphics) * 2;
+  if (!style.wordWrap && lineHeight > area.Height) {
+    const Gdiplus::REAL extra = lineHeight - area.Height;
+    if (style.valign == VAlign::Center) area.Y -= extra / 2;
+    if (style.valign == VAlign::Bottom) area.Y -= extra;
+    area.Height = lineHeight;
+  }
+  graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, area, format.get(),
                       &brush);
 }
 

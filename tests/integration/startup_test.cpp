@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "installer_windows.h"
 #include "message_box_answerer.h"
 #include "program_runner.h"
 #include "unique_resource.h"
@@ -37,8 +38,10 @@ TEST_P(ProgramStartUp, LogsUnderTheDataFolderAndAppendsOnTheNextRun) {
   const std::wstring log =
       base + L"\\" + kDataDir + L"\\sdk_storage\\log\\" + c.logFile;
 
-  // The launcher finds no application beside the built programs and says so.
+  // The launcher finds no application beside the built programs and says so;
+  // the installer's window is left through its exit confirmation.
   const ProgramBoxAnswerer answerer(BuiltProgramPath(c.exe));
+  const InstallerWindowCloser closer(BuiltProgramPath(c.exe));
   for (int run = 1; run <= 2; ++run) {
     const ProgramRun result =
         profile.Run(BuiltProgramPath(c.exe), run == 1 ? L"--lang=cn" : L"--lang=fr --x");
@@ -64,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstallerLogDir, OptionReplacesTheWholeDirectory) {
   TestUserProfile profile(L"logdir");
+  const InstallerWindowCloser closer(BuiltProgramPath(L"TavikInstaller.exe"));
   const std::wstring dir = profile.work() + L"\\my logs";
   ASSERT_EQ(profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
                         L"--log_dir=\"" + dir + L"\" --command=none")
@@ -77,6 +81,7 @@ TEST(InstallerLogDir, OptionReplacesTheWholeDirectory) {
 
 TEST(InstallerLogDir, EmptyValueLogsInTheCurrentDirectory) {
   TestUserProfile profile(L"logdir-empty");
+  const InstallerWindowCloser closer(BuiltProgramPath(L"TavikInstaller.exe"));
   ASSERT_EQ(profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--log_dir=").exitCode, 0u);
   const auto lines = ReadLogLines(profile.work() + L"\\Qorvane3.0-installer.log");
   EXPECT_EQ(CountLines(lines, kLogStart), 1);

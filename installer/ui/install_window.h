@@ -1,0 +1,105 @@
+// CInstallWindow: the installer's main window. It shows and checks the install
+// folder (writable, enough free space), offers the start-up option, refuses to
+// run beside a second installer, offers to end running copies of the
+// application, runs the install procedure on a worker thread while it shows
+// the progress, and at the end starts the installed application through the
+// launcher. Started with the option S and an already extracted version
+// directory it installs at once, without asking.
+//
+// Every way out (success, failure, confirmed exit, a second installer, the
+// user postponing) ends the whole process with exit code 0. Created with new
+// by the installer's interactive command; lives until the process ends.
+// Only OnInstallProgress may be called from other threads.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "base_window.h"
+#include "install_config.h"
+#include "ui_settings.h"
+#include "unique_resource.h"
+
+class CMessageBox;
+
+class CInstallWindow : public CBaseWindow {
+ public:
+  explicit CInstallWindow(InstallUI::UISettings settings);
+
+  // The unattended mode: with the option S and a third command-line argument
+  // (counting the program), installs into that argument's parent folder,
+  // reusing it as the version directory when it is a valid one named after
+  // the product version. True when an install was started.
+  bool OnUICreated();
+  // Shows folder in the folder field and checks it: not enough space wins
+  // over not writable; either shows its error line, opens the options and
+  // disables "Install Now" and the options switch. A folder created only for
+  // the check is removed again.
+  void _SetInstallDirUI(const std::wstring& folder);
+  // Opens (content 640 × 460) or closes (640 × 400) the custom options; does
+  // nothing when already in that state unless force is set.
+  void SetOptionsExpanded(bool expanded, bool force);
+  void ShowProgress(int percent);
+  // Switches to the progress panel and starts the worker with a copy of
+  // config.
+  void _StartInstallThread(const CInstallConfig& config);
+  // The worker's body: the install procedure reporting to OnInstallProgress.
+  void _InstallThread_Steps(const CInstallConfig& config);
+  // The procedure's progress callback, from any thread: 0..99 progress, 100
+  // success with the launcher's path, negative a failure. On the worker it
+  // waits while a prompt of this window is open, then hands the report to
+  // the UI thread; a failure is handled at once on the calling thread.
+  void OnInstallProgress(int code, const std::wstring& text);
+  // Logs, shows the failure prompt and ends the process.
+  void OnInstallFailed(const std::wstring& text);
+  // Logs and starts the launcher 200 ms later.
+  void OnInstallSucceeded(const std::wstring& path);
+  // Opens path through the shell and ends the process.
+  static void _OnInstallSuccess(const std::wstring& path);
+
+ protected:
+  void InitControls() override;
+  void Notify(Toolkit::TNotifyUI& msg) override;
+  LRESULT OnDPIChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  LRESULT OnWindowPosChanging(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  // The exit confirmation.
+  void OnCloseRequest() override;
+  const wchar_t* GetWindowClassName() const override;
+
+ private:
+  // Second installer: ends the process after its prompt when the installer
+  // mutex already exists; otherwise keeps the mutex for the process's life.
+  void _CheckSecondInstaller();
+  // Running copies of the application: "Install Now" ends them, anything
+  // else ends the installer.
+  void _CheckRunningApplication();
+  void _ChooseFolder();
+  void _StartInstall();
+  // A prompt over this window; tracked is set while it is open, so the
+  // worker holds its progress back meanwhile.
+  int _ShowPrompt(const std::wstring& message, const std::wstring& yes, const std::wstring& no,
+                  int buttonMode, bool topMost, bool tracked);
+  void _ShowControl(const wchar_t* name, bool visible);
+  void _EnableControl(const wchar_t* name, bool enabled);
+
+  bool m_optionsExpanded = true;
+  std::atomic<bool> m_installThread{false};  // a worker runs the procedure
+  std::atomic<CMessageBox*> m_currentMessageBox{nullptr};
+  CInstallConfig m_installConfig;
+  InstallUI::UISettings m_uiSettings;
+  Utils::UniqueHandle m_installerMutex;
+};
+
+namespace InstallUI {
+
+// Ends this process at once with exit code 0.
+[[noreturn]] void EndProcess();
+
+// The folder the browser's pick installs into: the pick itself when it is the
+// legacy install root or already named installDirName (both compared without
+// regard to case), else the pick joined with installDirName; always with a
+// trailing separator.
+std::wstring InstallFolderForPick(const std::wstring& picked, const std::wstring& legacyRoot,
+                                  const std::wstring& installDirName);
+
+}  // namespace InstallUI

@@ -1,0 +1,256 @@
+// The interactive install as a user goes through it: the real installer's
+// window under Wine and Xvfb, driven with real X input (xdotool), in a
+// profile of its own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "installed_product.h"
+#include "installer_windows.h"
+#include "registry_sandbox.h"
+#include "string_util.h"
+
+namespace lifecycle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kInstallTimeoutMs = 120000;
+
+std::wstring SamplePayloadDir() {
+  std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
+  for (wchar_t& c : dir) {
+    if (c == L'/') c = L'\\';
+  }
+  return dir;
+}
+
+// Polls until the file exists and holds text (at most timeoutMs).
+bool WaitForFileText(const std::wstring& path, const std::string& text, unsigned long timeoutMs) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (ReadWholeFile(path).find(text) != std::string::npos) return true;
+    if (::GetTickCount64() > end) return false;
+    ::Sleep(100);
+  }
+}
+
+class InteractiveInstall : public ProductTest {
+ protected:
+  void SetUp() override {
+    if (!XInputAvailable()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh)";
+    ProductTest::SetUp();
+  }
+  void TearDown() override {
+    // Applications the installs started would outlive the test.
+    EndProcessesUnder(DefaultRoot());
+    EndProcessesUnder(m_profile.work());
+    ProductTest::TearDown();
+  }
+
+  RunningProgram StartInstaller(const std::wstring& arguments) const {
+    return m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), arguments);
+  }
+  std::wstring LaunchRecord() const {
+    return m_profile.roaming() + L"\\" + kDataDir + L"\\sample-app\\launches.txt";
+  }
+
+  // Leaves the window as a user does: Escape, then "Exit" in the confirmation.
+  static void ExitThroughConfirmation(RunningProgram& installer, HWND window) {
+    XClick(InstallWindowPoint(window, 320, 10));  // focus, on the empty title area
+    XKey("Escape");
+    const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
+    ASSERT_NE(box, nullptr) << "no exit confirmation";
+    XClick(PromptButton(box, false));
+    ASSERT_TRUE(installer.Wait(30000)) << "the installer did not end after Exit";
+    EXPECT_EQ(installer.exitCode(), 0u);
+  }
+};
+
+struct WindowCase {
+  const wchar_t* options;
+  const wchar_t* title;
+  SIZE closed;
+  SIZE open;
+};
+
+class InstallWindowLook : public InteractiveInstall,
+                          public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(InstallWindowLook, OpensClosedAndCustomOptionsGrowIt) {
+  const WindowCase& c = GetParam();
+  RunningProgram installer = StartInstaller(c.options);
+  ASSERT_TRUE(installer.started());
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr) << "the install window did not show";
+  ASSERT_TRUE(WaitForWindowSize(window, c.closed));
+  EXPECT_EQ(WindowTitle(window), c.title);
+
+  XClick(InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
+  EXPECT_TRUE(WaitForWindowSize(window, c.open)) << "Custom Options did not open";
+  XClick(InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  EXPECT_TRUE(WaitForWindowSize(window, c.closed)) << "Custom Options did not close";
+
+  ExitThroughConfirmation(installer, window);
+  // The folder check left no folder behind, and nothing was installed.
+  EXPECT_FALSE(fs::exists(DefaultRoot()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LanguagesAndScales, InstallWindowLook,
+    ::testing::Values(WindowCase{L"--lang=en", L"Qorvane3.0", {718, 478}, {718, 538}},
+                      WindowCase{L"--lang=cn", L"\u67ef\u6c83\u5185" L"3.0", {718, 478}, {718, 538}},
+                      WindowCase{L"--lang=jp", L"Qorvane3.0", {718, 478}, {718, 538}},
+                      WindowCase{L"--lang=en --scale=150", L"Qorvane3.0", {1038, 678}, {1038, 768}}));
+
+TEST_F(InteractiveInstall, FolderThatCannotBeWrittenOpensTheOptionsAndBlocksInstalling) {
+  // The default folder lies on a drive that does not exist: it can be neither
+  // created nor written.
+  m_profile.SetVariable(L"LOCALAPPDATA", L"Q:\\missing");
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitForWindowSize(window, {718, 538})) << "the options must open by themselves";
+
+  // "Install Now" and "Custom Options" are disabled: clicks change nothing.
+  XClick(InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
+  XClick(InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  EXPECT_TRUE(WaitForWindowSize(window, {718, 538}));
+  EXPECT_FALSE(installer.Wait(1000)) << "no install may start";
+  EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile), "_StartInstallThread"), 0);
+
+  ExitThroughConfirmation(installer, window);
+}
+
+class InstallNow : public InteractiveInstall, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
+  const bool scaled = std::wstring(GetParam()).find(L"--scale=150") != std::wstring::npos;
+  RunningProgram installer = StartInstaller(GetParam());
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, scaled ? SIZE{1038, 678} : SIZE{718, 478}));
+  XClick(InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
+  ASSERT_TRUE(installer.Wait(kInstallTimeoutMs)) << "the installer did not end";
+  EXPECT_EQ(installer.exitCode(), 0u);
+
+  const std::wstring root = DefaultRoot() + L"\\";
+  EXPECT_EQ(ReadWholeFile(root + L"tavik.ini"), "app");
+  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").text, root);
+  EXPECT_TRUE(fs::exists(DesktopShortcut()));
+  // The launcher started the application with the start time.
+  EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
+
+  const std::vector<std::string> log = InstallerLog(m_profile);
+  const std::string rootUtf8 = Utils::WideToUtf8(root);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::_StartInstallThread install to " + rootUtf8), 1);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::Install success, launch " + rootUtf8 +
+                                          "Qorvane3.0.exe"),
+            1);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::_OnInstallSuccess, launch '"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, InstallNow,
+                         ::testing::Values(L"--lang=en", L"--lang=jp --scale=150"));
+
+TEST_F(InteractiveInstall, SecondInstallerShowsOnlyItsPromptAndEnds) {
+  RunningProgram first = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(first.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+
+  RunningProgram second = StartInstaller(L"--lang=en");
+  const HWND box = WaitForProcessWindow(second.processId(), kPromptClass);
+  ASSERT_NE(box, nullptr) << "no already-installing prompt";
+  EXPECT_EQ(FindProcessWindow(second.processId(), kInstallWindowClass), nullptr);
+  XClick(PromptButton(box, true));  // its single button, "Exit"
+  ASSERT_TRUE(second.Wait(30000));
+  EXPECT_EQ(second.exitCode(), 0u);
+  EXPECT_FALSE(first.Wait(0)) << "the first installer must go on";
+
+  ExitThroughConfirmation(first, window);
+}
+
+// The parameter: the answer is "Install Now" (else "Later").
+class RunningApplication : public InteractiveInstall,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RunningApplication, PromptEndsTheApplicationOrTheInstaller) {
+  const bool installNow = GetParam();
+  ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
+  RunningProgram application =
+      m_profile.Start(DefaultRoot() + L"\\app\\" + kExeName, L"--sample_exit_after=120000");
+  ASSERT_TRUE(WaitForFileText(LaunchRecord(), "sample_exit_after", 30000));
+
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
+  for (const std::string& line : InstallerLog(m_profile)) {
+    if (!box && line.find("InstallUtils::Install") != std::string::npos) ADD_FAILURE() << line;
+  }
+  ASSERT_NE(box, nullptr) << "no running-application prompt";
+  XClick(PromptButton(box, installNow));
+  if (installNow) {
+    EXPECT_TRUE(application.Wait(30000)) << "the application was not ended";
+    const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+    ASSERT_NE(window, nullptr) << "the window must wait for the user";
+    ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+    ExitThroughConfirmation(installer, window);
+  } else {
+    ASSERT_TRUE(installer.Wait(30000));
+    EXPECT_EQ(installer.exitCode(), 0u);
+    EXPECT_FALSE(application.Wait(0)) << "Later must leave the application running";
+  }
+  const std::vector<std::string> log = InstallerLog(m_profile);
+  EXPECT_EQ(CountLinesContaining(log, "InstallUtils::Install, new running pid=" +
+                                          std::to_string(application.processId())),
+            1);
+  EXPECT_EQ(CountLinesContaining(log, installNow ? "InstallUtils::Install, user choose kill"
+                                                 : "InstallUtils::Install, user choose abort"),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RunningApplication, ::testing::Values(true, false));
+
+struct UnattendedCase {
+  const wchar_t* versionDirName;
+  bool reused;
+};
+
+class Unattended : public InteractiveInstall,
+                   public ::testing::WithParamInterface<UnattendedCase> {};
+
+TEST_P(Unattended, InstallsIntoTheParentWithoutAsking) {
+  const UnattendedCase& c = GetParam();
+  const std::wstring parent = m_profile.work() + L"\\unattended";
+  const std::wstring versionDir = parent + L"\\" + c.versionDirName;
+  fs::create_directories(versionDir);
+  fs::copy(SamplePayloadDir(), versionDir, fs::copy_options::recursive);
+
+  RunningProgram installer = StartInstaller(L"--S \"" + versionDir + L"\"");
+  ASSERT_TRUE(installer.Wait(kInstallTimeoutMs));
+  EXPECT_EQ(installer.exitCode(), 0u);
+
+  EXPECT_TRUE(fs::exists(parent + L"\\tavik.ini"));
+  EXPECT_FALSE(fs::exists(DesktopShortcut())) << "no shortcut is asked for";
+  EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).text.empty());
+  const std::vector<std::string> log = InstallerLog(m_profile);
+  const std::string dir = Utils::WideToUtf8(versionDir);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::OnUICreated already unzipped to " + dir),
+            c.reused ? 1 : 0);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::OnUICreated, unzipped dir " + dir +
+                                          " not valid"),
+            c.reused ? 0 : 1);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::OnUICreated, auto install to '" +
+                                          Utils::WideToUtf8(parent) + "\\'"),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(VersionDirectories, Unattended,
+                         ::testing::Values(UnattendedCase{L"4.9.5", true},
+                                           UnattendedCase{L"other", false}));
+
+}  // namespace
+}  // namespace lifecycle

@@ -1,0 +1,190 @@
+#include "installer_windows.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include <tlhelp32.h>
+
+#include "command_output.h"
+#include "unique_resource.h"
+
+namespace {
+
+constexpr int kShadowBand = 78;
+constexpr int kContentLeft = 39;
+constexpr int kContentTop = 27;
+constexpr int kContentBottom = 51;
+constexpr int kInstallContentWidth = 640;
+constexpr int kPromptContentWidth = 420;
+constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
+
+struct Search {
+  unsigned long processId;
+  const wchar_t* className;
+  std::wstring programPath;  // or by image path when the id is 0
+  std::vector<HWND> found;
+};
+
+std::wstring ProcessImage(DWORD processId) {
+  Utils::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  wchar_t path[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  if (!process || !::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
+  return std::wstring(path, size);
+}
+
+std::vector<HWND> VisibleWindows(Search search) {
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t className[64] = {};
+        ::GetClassNameW(window, className, 64);
+        if (wcscmp(className, s->className) != 0 || !::IsWindowVisible(window)) return TRUE;
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(window, &processId);
+        const bool match = s->processId ? processId == s->processId
+                                        : _wcsicmp(ProcessImage(processId).c_str(),
+                                                   s->programPath.c_str()) == 0;
+        if (match) s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int Scaled(int length, int scale) { return ::MulDiv(length, scale, 100); }
+
+void PostClick(HWND window, POINT screen) {
+  POINT pt = screen;
+  ::ScreenToClient(window, &pt);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+}  // namespace
+
+HWND FindProcessWindow(unsigned long processId, const wchar_t* className) {
+  const std::vector<HWND> found = VisibleWindows({processId, className, {}, {}});
+  return found.empty() ? nullptr : found.front();
+}
+
+HWND WaitForProcessWindow(unsigned long processId, const wchar_t* className,
+                          unsigned long timeoutMs) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (HWND window = FindProcessWindow(processId, className)) return window;
+    if (::GetTickCount64() > end) return nullptr;
+    ::Sleep(50);
+  }
+}
+
+SIZE WindowSize(HWND window) {
+  RECT rc = {};
+  ::GetWindowRect(window, &rc);
+  return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    const SIZE now = WindowSize(window);
+    if (now.cx == size.cx && now.cy == size.cy) {
+      // The window lays its controls out again on its own thread after the
+      // size change; input sent at once could reach the old layout.
+      ::Sleep(500);
+      return true;
+    }
+    if (::GetTickCount64() > end) return false;
+    ::Sleep(50);
+  }
+}
+
+std::wstring WindowTitle(HWND window) {
+  wchar_t title[256] = {};
+  ::GetWindowTextW(window, title, 256);
+  return title;
+}
+
+int SkinScale(HWND window, int contentWidth) {
+  return ::MulDiv(WindowSize(window).cx - kShadowBand, 100, contentWidth);
+}
+
+POINT InstallWindowPoint(HWND window, int contentX, int contentY) {
+  const int scale = SkinScale(window, kInstallContentWidth);
+  RECT rc = {};
+  ::GetWindowRect(window, &rc);
+  return POINT{rc.left + kContentLeft + Scaled(contentX, scale),
+               rc.top + kContentTop + Scaled(contentY, scale)};
+}
+
+POINT PromptButton(HWND box, bool yes) {
+  // The buttons sit at the top of the 60-pixel button area at the bottom of
+  // the content, 100 × 32, their left edges at 292 ("yes") and 176 ("no").
+  const int scale = SkinScale(box, kPromptContentWidth);
+  RECT rc = {};
+  ::GetWindowRect(box, &rc);
+  const int buttonTop = rc.bottom - kContentBottom - Scaled(60, scale);
+  return POINT{rc.left + kContentLeft + Scaled(yes ? 342 : 226, scale),
+               buttonTop + Scaled(16, scale)};
+}
+
+void EndProcessesUnder(const std::wstring& directory) {
+  Utils::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return;
+  const std::wstring prefix = directory.back() == L'\\' ? directory : directory + L"\\";
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
+    const std::wstring image = ProcessImage(entry.th32ProcessID);
+    if (image.size() <= prefix.size() || _wcsnicmp(image.c_str(), prefix.c_str(), prefix.size()) != 0) {
+      continue;
+    }
+    Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                              entry.th32ProcessID));
+    if (process && ::TerminateProcess(process.get(), 1)) {
+      ::WaitForSingleObject(process.get(), 5000);
+    }
+  }
+}
+
+bool XInputAvailable() { return std::filesystem::exists(L"Z:\\usr\\bin\\xdotool"); }
+
+void XClick(POINT screen) {
+  RunCommandCapture(std::wstring(kXdotool) + L" mousemove " + std::to_wstring(screen.x) + L" " +
+                    std::to_wstring(screen.y) + L" sleep 0.2 click 1");
+}
+
+void XKey(const char* keyName) {
+  const std::string name(keyName);
+  RunCommandCapture(std::wstring(kXdotool) + L" key " + std::wstring(name.begin(), name.end()));
+}
+
+InstallerWindowCloser::InstallerWindowCloser(const std::wstring& programPath)
+    : m_programPath(programPath), m_thread([this] { Watch(); }) {}
+
+InstallerWindowCloser::~InstallerWindowCloser() {
+  m_stop = true;
+  m_thread.join();
+}
+
+void InstallerWindowCloser::Watch() {
+  std::vector<HWND> closed;
+  while (!m_stop) {
+    for (HWND box : VisibleWindows({0, kPromptClass, m_programPath, {}})) {
+      // "no" is "Exit" in the confirmation; a prompt with one button has it
+      // on the right.
+      PostClick(box, PromptButton(box, false));
+      ::Sleep(300);
+      if (::IsWindowVisible(box)) PostClick(box, PromptButton(box, true));
+    }
+    for (HWND window : VisibleWindows({0, kInstallWindowClass, m_programPath, {}})) {
+      if (std::find(closed.begin(), closed.end(), window) != closed.end()) continue;
+      closed.push_back(window);
+      ::PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    ::Sleep(100);
+  }
+}

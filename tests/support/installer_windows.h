@@ -1,0 +1,68 @@
+// The installer's own windows seen from outside, as a user sees them: the
+// install window (class "TavikInstallWindow") and its prompts (class
+// "DuiMessageBox"), found among the desktop's windows by process, and points
+// on them computed from the shipped layouts. Input goes in as real X input
+// through xdotool (Wine runs the Unix program), or as posted mouse messages
+// where a test only needs the program to end.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+constexpr wchar_t kInstallWindowClass[] = L"TavikInstallWindow";
+constexpr wchar_t kPromptClass[] = L"DuiMessageBox";
+
+// A visible top-level window of that class belonging to the process, or null.
+HWND FindProcessWindow(unsigned long processId, const wchar_t* className);
+// Polls for it until it shows (at most timeoutMs).
+HWND WaitForProcessWindow(unsigned long processId, const wchar_t* className,
+                          unsigned long timeoutMs = 30000);
+// Polls until the window's outer size is size (at most timeoutMs), then
+// gives the window a moment to lay itself out again.
+bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs = 10000);
+SIZE WindowSize(HWND window);
+std::wstring WindowTitle(HWND window);
+
+// The scale percent a window of the shipped skin is drawn at, from its width
+// (the 78-pixel shadow band does not scale).
+int SkinScale(HWND window, int contentWidth);
+
+// Screen point of a content point (unscaled pixels from the content's top
+// left corner) of the install window.
+POINT InstallWindowPoint(HWND window, int contentX, int contentY);
+// Content points of the install window's controls.
+constexpr POINT kInstallButton = {320, 283};
+constexpr POINT kOptionsSwitchClosed = {300, 362};  // inside the switch in every language
+constexpr POINT kOptionsSwitchOpen = {300, 420};
+// Screen point of a prompt's "yes" (right) or "no" (left) button.
+POINT PromptButton(HWND box, bool yes);
+
+// Ends every process whose executable lies below directory (programs that
+// an install started and that would outlive the test).
+void EndProcessesUnder(const std::wstring& directory);
+
+// Real X input (xdotool on the Wine display). False when xdotool is missing.
+bool XInputAvailable();
+void XClick(POINT screen);
+void XKey(const char* keyName);
+
+// Ends every install window of a program as a user leaving it would: the
+// close message, then "Exit" in the confirmation (or the single button of any
+// other prompt), with posted mouse messages. Watches until destroyed.
+class InstallerWindowCloser {
+ public:
+  explicit InstallerWindowCloser(const std::wstring& programPath);
+  ~InstallerWindowCloser();
+  InstallerWindowCloser(const InstallerWindowCloser&) = delete;
+  InstallerWindowCloser& operator=(const InstallerWindowCloser&) = delete;
+
+ private:
+  void Watch();
+
+  std::wstring m_programPath;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
