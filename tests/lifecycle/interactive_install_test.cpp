@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned long kInstallTimeoutMs = 120000;
 
-std::wstring SamplePayloadDir() {
-  std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
-  for (wchar_t& c : dir) {
-    if (c == L'/') c = L'\\';
-  }
-  return dir;
-}
-
 // Polls until the file exists and holds text (at most timeoutMs).
 bool WaitForFileText(const std::wstring& path, const std::string& text, unsigned long timeoutMs) {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
@@ -251,6 +243,43 @@ TEST_P(Unattended, InstallsIntoTheParentWithoutAsking) {
 INSTANTIATE_TEST_SUITE_P(VersionDirectories, Unattended,
                          ::testing::Values(UnattendedCase{L"4.9.5", true},
                                            UnattendedCase{L"other", false}));
+
+// Escape while an install runs. The install reuses an unpacked version
+// directory, so its progress moves for about two seconds without extracting:
+// long enough to ask. The parameter: the answer is "Continue" (else "Exit").
+class EscapeDuringInstall : public InteractiveInstall,
+                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EscapeDuringInstall, PausesUntilAnswered) {
+  const bool carryOn = GetParam();
+  const std::wstring parent = m_profile.work() + L"\\escape";
+  const std::wstring versionDir = parent + L"\\4.9.5";
+  fs::create_directories(versionDir);
+  fs::copy(SamplePayloadDir(), versionDir, fs::copy_options::recursive);
+
+  RunningProgram installer = StartInstaller(L"--S \"" + versionDir + L"\"");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+  XClick(InstallWindowPoint(window, 320, 10));  // focus, on the empty title area
+  XKey("Escape");
+  const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
+  ASSERT_NE(box, nullptr) << "no exit confirmation";
+
+  // While the question is open the install stands still: its two seconds of
+  // progress would long be over.
+  EXPECT_FALSE(installer.Wait(4000)) << "the install went on while the confirmation was open";
+  EXPECT_FALSE(fs::exists(parent + L"\\tavik.ini"));
+
+  XClick(PromptButton(box, carryOn));
+  ASSERT_TRUE(installer.Wait(kInstallTimeoutMs)) << "the installer did not end";
+  EXPECT_EQ(installer.exitCode(), 0u);
+  const std::vector<std::string> log = InstallerLog(m_profile);
+  EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::Install success"), carryOn ? 1 : 0);
+  EXPECT_EQ(fs::exists(parent + L"\\tavik.ini"), carryOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EscapeDuringInstall, ::testing::Values(true, false));
 
 }  // namespace
 }  // namespace lifecycle
