@@ -11,10 +11,10 @@
 
 namespace lifecycle {
 
-std::wstring DesktopShortcut() {
+std::wstring DesktopShortcut(const std::wstring& productName) {
   wchar_t desktop[MAX_PATH] = {};
   ::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop);
-  return std::wstring(desktop) + L"\\Qorvane3.0.lnk";
+  return std::wstring(desktop) + L"\\" + productName + L".lnk";
 }
 
 void ClearProductRecords() {
@@ -31,6 +31,7 @@ void ClearProductRecords() {
     ::RegCloseKey(run);
   }
   ::DeleteFileW(DesktopShortcut().c_str());
+  ::DeleteFileW(DesktopShortcut(kChineseProductName).c_str());
 }
 
 std::vector<std::string> InstallerLog(const TestUserProfile& profile) {

@@ -23,8 +23,12 @@ constexpr wchar_t kRunValue[] = L"Mirelo-qorvane";
 constexpr wchar_t kExeName[] = L"Qorvane3.0.exe";
 constexpr wchar_t kDataDir[] = L"TavikShell-ka-qorvane";
 
-// The desktop shortcut of the English product name (shared by all tests).
-std::wstring DesktopShortcut();
+// The product's display name in Chinese; English and Japanese use kExeName's stem.
+constexpr wchar_t kChineseProductName[] = L"\u67ef\u6c83\u5185" L"3.0";
+
+// The desktop shortcut named after the product's display name (the English
+// one unless given); the desktop is shared by all tests.
+std::wstring DesktopShortcut(const std::wstring& productName = L"Qorvane3.0");
 
 // The built-in sample's files as the build lays them out for packing.
 std::wstring SamplePayloadDir();

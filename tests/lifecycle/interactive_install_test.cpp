@@ -132,7 +132,8 @@ TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
   const std::wstring root = DefaultRoot() + L"\\";
   EXPECT_EQ(ReadWholeFile(root + L"tavik.ini"), "app");
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").text, root);
-  EXPECT_TRUE(fs::exists(DesktopShortcut()));
+  const bool chinese = std::wstring(GetParam()).find(L"--lang=cn") != std::wstring::npos;
+  EXPECT_TRUE(fs::exists(DesktopShortcut(chinese ? kChineseProductName : L"Qorvane3.0")));
   // The launcher started the application with the start time.
   EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
 
@@ -146,7 +147,7 @@ TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, InstallNow,
-                         ::testing::Values(L"--lang=en", L"--lang=jp --scale=150"));
+                         ::testing::Values(L"--lang=en", L"--lang=cn", L"--lang=jp --scale=150"));
 
 TEST_F(InteractiveInstall, SecondInstallerShowsOnlyItsPromptAndEnds) {
   RunningProgram first = StartInstaller(L"--lang=en");
