@@ -61,6 +61,14 @@ void CreateFolders(const std::wstring& path) {
   std::filesystem::create_directories(path, ignored);
 }
 
+std::vector<std::wstring> InstalledRootTree(const std::vector<std::wstring>& payloadTree) {
+  std::vector<std::wstring> names = {kExeName, L"app", L"icon.ico", L"tavik.ini",
+                                     L"uninstall.exe"};
+  for (const std::wstring& name : payloadTree) names.push_back(L"app\\" + name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::wstring SamplePayloadDir() {
   std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
   std::replace(dir.begin(), dir.end(), L'/', L'\\');

@@ -51,6 +51,10 @@ void CreateFolders(const std::wstring& path);
 // Names (relative paths, '\'-separated) of all files and folders under dir.
 std::vector<std::wstring> ListTree(const std::wstring& dir);
 
+// ListTree of an install root that a clean install of a payload with the
+// given tree leaves: launcher, uninstaller, icon, version file and "app".
+std::vector<std::wstring> InstalledRootTree(const std::vector<std::wstring>& payloadTree);
+
 // Replaces the data of resource type/id in a program file (a copy of one of
 // ours), in the language the program already holds it in.
 bool ReplaceResource(const std::wstring& program, const wchar_t* type, unsigned short id,

@@ -36,15 +36,6 @@ bool WriteDamagedPayload(const std::wstring& path) {
   return true;
 }
 
-// What a clean install of the sample puts in the root, sorted.
-std::vector<std::wstring> CleanRootTree() {
-  std::vector<std::wstring> names = {kExeName, L"app", L"icon.ico", L"tavik.ini",
-                                     L"uninstall.exe"};
-  for (const std::wstring& name : ListTree(SamplePayloadDir())) names.push_back(L"app\\" + name);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 using BrokenInstall = ProductTest;
 
 TEST_F(BrokenInstall, DamagedPayloadFailsWithTheAntivirusText) {
@@ -106,7 +97,7 @@ TEST_P(KilledInstall, RunAgainEndsInACleanInstallation) {
   ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install").exitCode,
             0u);
   const std::wstring root = DefaultRoot();
-  EXPECT_EQ(ListTree(root), CleanRootTree());
+  EXPECT_EQ(ListTree(root), InstalledRootTree(ListTree(SamplePayloadDir())));
   EXPECT_EQ(ReadWholeFile(root + L"\\tavik.ini"), "app");
   EXPECT_EQ(ReadWholeFile(root + L"\\app\\manifest.json"),
             ReadWholeFile(SamplePayloadDir() + L"\\manifest.json"));

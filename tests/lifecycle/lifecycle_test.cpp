@@ -151,11 +151,7 @@ class ProductScenario : public ProductTest {
   // The installation exactly as a clean install of payloadDir leaves it.
   void ExpectInstalled(const std::vector<std::wstring>& payloadTree, const char* step) {
     SCOPED_TRACE(step);
-    std::vector<std::wstring> expected = {kExeName, L"app", L"icon.ico", L"tavik.ini",
-                                          L"uninstall.exe"};
-    for (const std::wstring& name : payloadTree) expected.push_back(L"app\\" + name);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ListTree(Root()), expected);
+    EXPECT_EQ(ListTree(Root()), InstalledRootTree(payloadTree));
     EXPECT_EQ(ReadWholeFile(Root() + L"\\tavik.ini"), "app");
     EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").text, Root() + L"\\");
     EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"Version").text, L"4.9.5");
