@@ -13,10 +13,12 @@
 namespace InstallUtils {
 namespace {
 
-constexpr wchar_t kDeprecatedName[] = L"Tavik";
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kDeprecatedUninstallKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavik";
+using Utils::kDeprecatedAutoRunValue;
+using Utils::kDeprecatedUninstallKey;
+using Utils::kRunKey;
+
+// The product key of the over-sea edition, whose start-up value is up to date.
+constexpr wchar_t kOverseaProductInfoKey[] = L"Tavik";
 
 bool SameDirectory(const std::wstring& a, const std::wstring& b) {
   return _wcsicmp(Utils::GetDirectory(a).c_str(), Utils::GetDirectory(b).c_str()) == 0;
@@ -42,7 +44,7 @@ void CleanDeprecatedUninstallInfo(const std::wstring& newUninstallerPath) {
 
 void CleanDeprecatedStartItem(const std::wstring& newLauncherPath) {
   const std::wstring target =
-      ExtractCommandPath(Utils::RegReadString(HKEY_CURRENT_USER, kRunKey, kDeprecatedName, L""));
+      ExtractCommandPath(Utils::RegReadString(HKEY_CURRENT_USER, kRunKey, kDeprecatedAutoRunValue, L""));
   if (target.empty()) return;
   LogInfo(L"InstallUtils::CleanDeprecatedStartItem Found startup item {Tavik} = \"%s\", "
           L"agentExePath: \"%s\"",
@@ -52,7 +54,7 @@ void CleanDeprecatedStartItem(const std::wstring& newLauncherPath) {
 
   const CProductConfig& config = g_app->GetConfig();
   if (FileExists(target)) {
-    if (_wcsicmp(config.m_productInfoKey.c_str(), kDeprecatedName) == 0) {
+    if (_wcsicmp(config.m_productInfoKey.c_str(), kOverseaProductInfoKey) == 0) {
       LogInfo(L"InstallUtils::CleanDeprecatedStartItem StartItem valid and up-to-date, do nothing");
       return;
     }
@@ -66,7 +68,7 @@ void CleanDeprecatedStartItem(const std::wstring& newLauncherPath) {
   LogInfo(L"InstallUtils::CleanDeprecatedStartItem::modify RemoveDeprecatedStartItem and add auto "
           L"run item %s",
           config.m_autolaunchKey.c_str());
-  Utils::RegRemoveValue(HKEY_CURRENT_USER, kRunKey, kDeprecatedName);
+  Utils::RegRemoveValue(HKEY_CURRENT_USER, kRunKey, kDeprecatedAutoRunValue);
   Utils::SetAutoRun(config.m_autolaunchKey, L"\"" + newLauncherPath + L"\"");
 }
 
