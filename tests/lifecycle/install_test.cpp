@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 std::string ReadText(const std::wstring& path) { return ReadWholeFile(path); }
 
-void WriteText(const std::wstring& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(fs::path(path), std::ios::binary) << text;
-}
-
 using QuietInstall = ProductTest;
 
 TEST_F(QuietInstall, LaysOutTheInstallationAndWritesTheRecords) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "unique_resource.h"
@@ -73,6 +74,12 @@ std::wstring SamplePayloadDir() {
   std::wstring dir = TAVIK_SAMPLE_PAYLOAD_DIR;
   std::replace(dir.begin(), dir.end(), L'/', L'\\');
   return dir;
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
 }
 
 std::vector<std::wstring> ListTree(const std::wstring& dir) {

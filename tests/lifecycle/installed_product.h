@@ -48,6 +48,9 @@ int CountLinesContaining(const std::vector<std::string>& lines, const std::strin
 // Creates the folder with its parents.
 void CreateFolders(const std::wstring& path);
 
+// Writes text as the whole file, creating its folders.
+void WriteText(const std::wstring& path, const std::string& text);
+
 // Names (relative paths, '\'-separated) of all files and folders under dir.
 std::vector<std::wstring> ListTree(const std::wstring& dir);
 

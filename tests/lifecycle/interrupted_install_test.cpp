@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const std::wstring& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(fs::path(path), std::ios::binary) << text;
-}
-
 // The payload's packed data with a run of bytes in its middle overwritten:
 // the archive still opens, its contents no longer decode.
 bool WriteDamagedPayload(const std::wstring& path) {

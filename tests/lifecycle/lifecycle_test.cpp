@@ -64,11 +64,6 @@ void EndProcess(DWORD processId) {
   ::WaitForSingleObject(process.get(), 10000);
 }
 
-void WriteText(const std::wstring& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(fs::path(path), std::ios::binary) << text;
-}
-
 bool ProcessEnds(DWORD processId, DWORD timeoutMs) {
   const Utils::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
   if (!process) return true;  // already gone
