@@ -13,22 +13,18 @@
 #include "packed_installer.h"
 #include "path_util.h"
 #include "program_runner.h"
+#include "progress_recorder.h"
 #include "scoped_temp_dir.h"
 #include "string_util.h"
 #include "unique_resource.h"
 
 namespace {
 
-using Report = std::pair<int, std::wstring>;
+using Report = ProgressReport;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-struct Recorder {
-  std::vector<Report> reports;
-  ProgressCallback callback() {
-    return [this](int progress, const std::wstring& text) { reports.emplace_back(progress, text); };
-  }
-};
+using Recorder = ProgressRecorder;
 
 std::string Trailer(unsigned value) {
   std::string bytes(4, '\0');

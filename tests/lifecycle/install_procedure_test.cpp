@@ -15,6 +15,7 @@
 #include "install_config.h"
 #include "install_procedure.h"
 #include "installed_product.h"
+#include "progress_recorder.h"
 #include "registry_sandbox.h"
 #include "scoped_env.h"
 #include "string_util.h"
@@ -48,20 +49,18 @@ class InstallProcedure : public ProductTest {
 
   // Runs the procedure, keeping every report.
   int Install(const CInstallConfig& config) {
-    return InstallUtils::Install(&config, [this](int progress, const std::wstring& text) {
-      m_reports.emplace_back(progress, text);
-    });
+    return InstallUtils::Install(&config, m_progress.callback());
   }
   std::vector<int> Progress() const {
     std::vector<int> values;
-    for (const auto& report : m_reports) values.push_back(report.first);
+    for (const ProgressReport& report : m_progress.reports) values.push_back(report.first);
     return values;
   }
   std::vector<std::string> Log() const { return InstallerLog(m_profile); }
 
   ScopedEnv m_appData, m_localAppData, m_temp, m_tmp;
   TestApp m_app;
-  std::vector<std::pair<int, std::wstring>> m_reports;
+  ProgressRecorder m_progress;
 };
 
 TEST_F(InstallProcedure, ReusesTheUnzippedVersionDirectoryInsteadOfExtracting) {
@@ -125,7 +124,7 @@ TEST_F(InstallProcedure, WithEveryOptionClearedOnlyTheProductKeyIsWritten) {
   EXPECT_FALSE(fs::exists(DesktopShortcut()));
   EXPECT_FALSE(fs::exists(m_profile.roaming() +
                           L"\\Microsoft\\Windows\\Start Menu\\Programs\\Qorvane3.0.lnk"));
-  EXPECT_EQ(m_reports.back().first, 100);
+  EXPECT_EQ(Progress().back(), 100);
 }
 
 }  // namespace

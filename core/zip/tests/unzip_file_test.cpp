@@ -7,22 +7,18 @@
 
 #include "archive_fixtures.h"
 #include "format.h"
+#include "progress_recorder.h"
 #include "scoped_temp_dir.h"
 #include "unique_resource.h"
 #include "zip/unzip_file.h"
 
 namespace {
 
-using Report = std::pair<int, std::wstring>;
+using Report = ProgressReport;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-struct Recorder {
-  std::vector<Report> reports;
-  ProgressCallback callback() {
-    return [this](int progress, const std::wstring& text) { reports.emplace_back(progress, text); };
-  }
-};
+using Recorder = ProgressRecorder;
 
 TEST(UnzipFile, ExtractsTheSameTreeAsUnzip) {
   for (const wchar_t* archive : {L"infozip.zip", L"comment.zip", L"7zip.zip", L"python.zip"}) {
