@@ -80,8 +80,6 @@ grep -E "found exe|Launch app cmdline|tavik.ini" \
   "$appdata/TavikShell-ka-qorvane/sdk_storage/log/Qorvane3.0-launcher.log" | cut -c1-170 | sed 's|^|    |'
 echo "  Root after the launch:"
 (cd "$install_root" && find . -mindepth 1 -maxdepth 1 | sort | sed 's|^\./|    |')
-# Let the sample close its window on its own.
-wait_for '! wine tasklist 2>/dev/null </dev/null | grep -qi "Qorvane3.0.exe"' 10 || true
 
 echo
 echo "== Quiet uninstall, started as the list of installed programs starts it"
