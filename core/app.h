@@ -35,6 +35,13 @@ class CTavikApp {
   CTavikApp& operator=(const CTavikApp&) = delete;
 
   virtual int Run(const wchar_t* commandLine) = 0;
+  // The process exit code for Run's result. By default every run ends with 0;
+  // a program whose command-line runs report failures lists its codes in its
+  // own exit_codes.h.
+  virtual int ExitCode(int runResult) const {
+    (void)runResult;
+    return 0;
+  }
 
   // Adds the options and positional tokens of text; a repeated key takes the
   // last value. Never fails.

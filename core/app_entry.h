@@ -1,6 +1,6 @@
 // The process entry shared by the three programs: harden library loading,
-// initialise COM, run the application object, and exit with 0 whatever the
-// run's result (results are visible only in the log).
+// initialise COM, run the application object, and exit with the code the
+// application derives from the run's result (see each program's exit_codes.h).
 #pragma once
 
 #include "startup.h"
@@ -10,9 +10,10 @@ template <typename App>
 int RunTavikProgram(const wchar_t* commandLine) {
   Utils::SetSafeDllSearchMode();
   Utils::ComApartment com;
+  int exitCode = 0;
   {
     App app;
-    app.Run(commandLine ? commandLine : L"");
+    exitCode = app.ExitCode(app.Run(commandLine ? commandLine : L""));
   }
-  return 0;
+  return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elevation.h"
+#include "exit_codes.h"
 #include "format.h"
 #include "install_config.h"
 #include "install_procedure.h"
@@ -40,7 +41,12 @@ int CInstallApp::Run(const wchar_t* commandLine) {
   if (_CheckRunAsDesktopUser(arguments)) return kResultRelaunchedAsDesktopUser;
   if (_CheckRunAsAdmin(arguments)) return kResultRelaunchedAsAdmin;
   m_command = GetOption(L"command");
+  m_commandRan = true;
   return _RunCommand();
+}
+
+int CInstallApp::ExitCode(int runResult) const {
+  return InstallerExit::ExitCodeOf(GetOption(L"command"), m_commandRan, runResult);
 }
 
 int CInstallApp::_RunCommand() {

@@ -25,6 +25,8 @@ class CInstallApp : public CTavikApp {
   ~CInstallApp();
 
   int Run(const wchar_t* commandLine) override;
+  // The code of exit_codes.h: 0 for the window's run.
+  int ExitCode(int runResult) const override;
 
  protected:
   // MSI deployment: Active Setup component handling for every user.
@@ -68,6 +70,8 @@ class CInstallApp : public CTavikApp {
   bool _InitUISkin();
   int _RunCommand();
 
+  // Whether start-up passed and the command was started.
+  bool m_commandRan = false;
   // The interactive install's window; it lives until the process ends.
   CInstallWindow* m_installWindow = nullptr;
 };

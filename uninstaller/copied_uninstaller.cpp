@@ -34,7 +34,11 @@ std::wstring JoinOwnArguments() {
 
 }  // namespace
 
-std::wstring RunCopiedUninstaller(const std::wstring& tag) {
+std::wstring MovedInstalledPath(const std::wstring& tag) {
+  return Utils::GetTempDir(L"", false) + Utils::FormatString(L"%s-installed.exe", tag.c_str());
+}
+
+std::wstring RunCopiedUninstaller(const std::wstring& tag, Utils::UniqueHandle* copyProcess) {
   const std::wstring ownPath = Utils::GetModulePath();
   if (IsCopiedUninstallerPath(ownPath)) return std::wstring();
 
@@ -48,16 +52,36 @@ std::wstring RunCopiedUninstaller(const std::wstring& tag) {
     return std::wstring();
   }
 
+  // A caller that waits for the copy keeps running, and a running program's
+  // file cannot be deleted: it moves out of the install root first (a rename,
+  // which Windows allows for a running program) and goes at the next restart.
+  // When it cannot move, the caller does not wait.
+  const std::wstring moved = MovedInstalledPath(tag);
+  const bool wait = copyProcess != nullptr &&
+                    ::MoveFileExW(ownPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING);
+
   const std::wstring parameters = JoinOwnArguments() + L" --source_path=\"" + ownPath + L"\"";
   const std::wstring ownDirectory = Utils::GetModuleDirectory();
-  const HINSTANCE started = ::ShellExecuteW(nullptr, L"open", target.c_str(), parameters.c_str(),
-                                            ownDirectory.c_str(), SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(started) <= 32) {
+  SHELLEXECUTEINFOW execute = {};
+  execute.cbSize = sizeof(execute);
+  execute.fMask = wait ? SEE_MASK_NOCLOSEPROCESS : 0;
+  execute.lpVerb = L"open";
+  execute.lpFile = target.c_str();
+  execute.lpParameters = parameters.c_str();
+  execute.lpDirectory = ownDirectory.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&execute)) {
     const int error = static_cast<int>(::GetLastError());
+    // This process removes the installation itself: its file goes back.
+    if (wait) ::MoveFileExW(moved.c_str(), ownPath.c_str(), MOVEFILE_REPLACE_EXISTING);
     const std::wstring text = Utils::FormatString(L"ShellExecuteW(%s '%s') failed, error=%d",
                                                   target.c_str(), parameters.c_str(), error);
     ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
     return std::wstring();
+  }
+  if (wait) {
+    copyProcess->reset(execute.hProcess);
+    ::MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   }
   return ownPath;
 }

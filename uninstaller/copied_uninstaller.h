@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "unique_resource.h"
+
 namespace UninstallUtils {
 
 // Name ending of the copy; a program whose own path ends with it is the copy.
@@ -19,7 +21,15 @@ bool IsCopiedUninstallerPath(const std::wstring& path);
 // with single spaces, then --source_path="<own path>"; the own folder is its
 // working directory. Returns the own path when the copy was started. Returns
 // empty when this program already is the copy, or after a warning box when the
-// copy could not be written or started.
-std::wstring RunCopiedUninstaller(const std::wstring& tag);
+// copy could not be written or started. copyProcess, when given, receives the
+// started copy's process so that the caller can wait for its result; this
+// program's file then moves to "<temporary folder><tag>-installed.exe" (gone
+// at the next restart) so that the copy can remove the install root. When it
+// cannot move, copyProcess stays empty and the caller must not wait.
+// Where a waited-for run moves this program: "<temporary folder><tag>-installed.exe".
+std::wstring MovedInstalledPath(const std::wstring& tag);
+
+std::wstring RunCopiedUninstaller(const std::wstring& tag,
+                                  Utils::UniqueHandle* copyProcess = nullptr);
 
 }  // namespace UninstallUtils

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "copied_uninstaller.h"
+#include "exit_codes.h"
 #include "format.h"
 #include "install_layout.h"
 #include "known_folders.h"
@@ -33,6 +34,32 @@ int CUninstallApp::Run(const wchar_t* commandLine) {
   return _RunUninstall();
 }
 
+int CUninstallApp::ExitCode(int runResult) const {
+  if (!HasOption(L"quiet")) return UninstallerExit::kSuccess;
+  switch (runResult) {
+    case kResultLogFailed: return UninstallerExit::kLogFailed;
+    case kResultConfigFailed: return UninstallerExit::kConfigFailed;
+    case kResultStringsFailed: return UninstallerExit::kStringsFailed;
+    default: return runResult >= 0 ? runResult : UninstallerExit::kOtherFailure;
+  }
+}
+
+namespace {
+
+// Waits for the copy and answers its exit code.
+int CopyExitCode(HANDLE copy) {
+  DWORD code = 0;
+  if (::WaitForSingleObject(copy, INFINITE) != WAIT_OBJECT_0 ||
+      !::GetExitCodeProcess(copy, &code)) {
+    LogError(L"CUninstallApp::_RunUninstall, copy's result unknown, error=%d",
+             static_cast<int>(::GetLastError()));
+    return UninstallerExit::kCopyResultUnknown;
+  }
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
 int CUninstallApp::_RunUninstall() {
   const std::wstring ownPath = Utils::GetModulePath();
   const bool quiet = HasOption(L"quiet");
@@ -50,7 +77,19 @@ int CUninstallApp::_RunUninstall() {
 
   const std::wstring tag =
       Utils::FormatString(L"unst%lld", static_cast<long long>(Utils::GetCurrentTimeMs()));
-  if (!UninstallUtils::RunCopiedUninstaller(tag).empty()) return 0;
+  // A quiet run waits for the copy so that its caller learns the result.
+  Utils::UniqueHandle copy;
+  if (!UninstallUtils::RunCopiedUninstaller(tag, quiet ? &copy : nullptr).empty()) {
+    if (!copy) return UninstallerExit::kSuccess;
+    const int code = CopyExitCode(copy.get());
+    // The copy removed nothing (it refused, or did not start up): this
+    // program goes back where it was.
+    if (code != UninstallerExit::kSuccess) {
+      ::MoveFileExW(UninstallUtils::MovedInstalledPath(tag).c_str(), ownPath.c_str(),
+                    MOVEFILE_REPLACE_EXISTING);
+    }
+    return code;
+  }
 
   // This process removes the installation: it is the copy, or the copy could
   // not be made or started.
@@ -68,7 +107,7 @@ int CUninstallApp::_RunUninstall() {
           GetString("Not find tavik.ini, unsafe to uninstall").c_str(), productName.c_str());
       ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
     }
-    return 0;
+    return UninstallerExit::kNoVersionFile;
   }
 
   const int result = UninstallUtils::Uninstall(installRoot, ProgressCallback());

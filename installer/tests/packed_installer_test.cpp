@@ -128,10 +128,11 @@ class ArchiveCommands : public testing::TestWithParam<bool> {
     return static_cast<int>(run.exitCode);
   }
 
-  // The result a command run ends with: the runner exits with the command's
-  // result, the installer (like all the suite's programs) with 0, so its
-  // results show only in its log.
-  static int Result(int command) { return GetParam() ? 0 : command; }
+  // The exit code a failed command run ends with: the runner exits with the
+  // command's result, the installer with its documented exit code.
+  static int Result(int command, int installerExitCode) {
+    return GetParam() ? installerExitCode : command;
+  }
 
   std::wstring LogDir() const { return m_profile.work() + L"\\log"; }
   std::vector<std::string> LogLines() const {
@@ -199,13 +200,13 @@ TEST_P(ArchiveCommands, PackFindsTheArchiveTwoFoldersUp) {
 TEST_P(ArchiveCommands, PackFailures) {
   const std::wstring work = m_profile.work();
   const std::wstring missing = work + L"\\missing.zip";
-  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + missing + L"\"", work), Result(-1));
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + missing + L"\"", work), Result(-1, 21));
   EXPECT_TRUE(Logged("CApplication::_RunPackZip, tavikZipPath not exists, " +
                      Utils::WideToUtf8(missing)));
 
   const std::wstring empty = work + L"\\empty.zip";
   ASSERT_EQ(Utils::WriteStringToFile(empty, std::string()), 0);
-  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + empty + L"\"", work), Result(-5));
+  EXPECT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + empty + L"\"", work), Result(-5, 25));
   EXPECT_TRUE(Logged("CApplication::_RunPackZip, GetFileSize failed, errno="));
 }
 
@@ -214,8 +215,19 @@ TEST_P(ArchiveCommands, UnzipOfABrokenPackedFileLogsTheFailure) {
   const std::wstring notZip = work + L"\\not-zip.zip";
   ASSERT_GT(Utils::WriteStringToFile(notZip, std::string(64, 'n')), 0);
   ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + notZip + L"\"", work), 0);
-  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), Result(-7));
+  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), Result(-7, 47));
   EXPECT_TRUE(Logged("CApplication::_RunUnzip faied, OpenZipHandle '0x"));
+}
+
+TEST_P(ArchiveCommands, UnpackToAnUnusableDestinationFails) {
+  const std::wstring work = m_profile.work();
+  ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + ArchiveFixture(L"zip/three.zip") + L"\"",
+                work),
+            0);
+  const std::wstring unusable = work + L"\\missing-folder\\copy.zip";
+  EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unpack --dest_path=\"" + unusable + L"\"", work),
+            Result(-7, 37));
+  EXPECT_EQ(::GetFileAttributesW(unusable.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ArchiveCommands, testing::Values(true, false),

@@ -95,7 +95,7 @@ TEST(InstallerLog, MasksTheUserNameInLoggedPaths) {
                         L"--log_dir=\"" + dir +
                             L"\" --command=msi_install --msi_upgrade_guid=C:\\Users\\alice\\x")
                 .exitCode,
-            0u);
+            50u);
   const auto lines = ReadLogLines(dir + L"\\Qorvane3.0-installer.log");
   EXPECT_EQ(CountLines(lines, "guid=C:\\Users\\*\\x"), 1);
   EXPECT_EQ(CountLines(lines, "alice"), 0);

@@ -42,8 +42,8 @@ TEST_F(BrokenInstall, DamagedPayloadFailsWithTheAntivirusText) {
 
   const ProgramRun run = m_profile.Run(installer, L"--command=quiet_install --lang=en");
   ASSERT_TRUE(run.started);
-  // The failure (result -3) shows in the log; the process itself exits with 0.
-  EXPECT_EQ(run.exitCode, 0u);
+  // The procedure's result -3 is the documented exit code 13.
+  EXPECT_EQ(run.exitCode, 13u);
   const std::vector<std::string> lines = InstallerLog(m_profile);
   EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install failed, unzip tavik.zip to '"), 1);
   EXPECT_EQ(CountLinesContaining(

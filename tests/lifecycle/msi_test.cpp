@@ -97,7 +97,7 @@ TEST_F(MsiCommands, MissingOrMalformedIdentifierTouchesNothing) {
        "CInstallApp::_RunUninstallMsi, MSI upgrade guid invalid"},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Installer(c.arguments).exitCode, 0u);
+    ASSERT_EQ(Installer(c.arguments).exitCode, 50u) << "the documented code of a bad identifier";
     EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile), c.line), 1) << c.line;
   }
   EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile), "_IncreaseActiveSetupVersion"), 0);

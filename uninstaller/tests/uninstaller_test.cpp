@@ -64,15 +64,29 @@ class UninstallerTest : public ::testing::Test {
   void SetUp() override { RemoveProductRecords(); }
   void TearDown() override { RemoveProductRecords(); }
 
-  // Runs the installed uninstaller like the list of installed programs, then
-  // waits for the copy it started.
-  CopiedRun RunInstalled(const ProductFixture& fixture, const std::wstring& arguments) {
-    const ProgramRun run = m_profile.Run(fixture.uninstaller(), arguments);
-    EXPECT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u);
-    CopiedRun copy = WaitForCopiedUninstaller(m_profile.temp());
+  // Runs the installed uninstaller like the list of installed programs and
+  // watches the copy it starts; a quiet run waits for its copy and ends with
+  // the copy's exit code, which must be exitCode.
+  CopiedRun RunInstalled(const ProductFixture& fixture, const std::wstring& arguments,
+                         unsigned long exitCode = 0) {
+    RunningProgram installed = m_profile.Start(fixture.uninstaller(), arguments);
+    EXPECT_TRUE(installed.started());
+    CopiedRun copy;
+    // Until the copy shows up; a run with message boxes may end first.
+    for (bool ended = false; !copy.found && !ended;) {
+      ended = installed.Wait(0);
+      copy = WaitForCopiedUninstaller(m_profile.temp());
+    }
     EXPECT_TRUE(copy.found) << "no copy runs in TEMP";
     EXPECT_TRUE(copy.ended);
+    EXPECT_TRUE(installed.Wait(60000));
+    EXPECT_EQ(installed.exitCode(), exitCode);
+    // A quiet run moved the installed program aside for the next restart.
+    if (copy.found && arguments.find(L"--quiet") != std::wstring::npos) {
+      std::wstring moved = copy.path;
+      moved.replace(moved.size() - 11, 11, L"-installed.exe");
+      EXPECT_TRUE(TakePendingRestartDeletion(moved)) << Utils::WideToUtf8(moved);
+    }
     return copy;
   }
 
@@ -272,6 +286,9 @@ struct RefusalCase {
   bool removeVersionFile;  // from the fixture's root
 };
 
+// The documented exit code of a refusal (UninstallerExit::kNoVersionFile).
+constexpr unsigned long kNoVersionFileExit = 10;
+
 class UninstallerRefusal : public UninstallerTest,
                            public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -296,7 +313,7 @@ TEST_P(UninstallerRefusal, TouchesNothing) {
   std::wstring expectedVersionFile;
   MessageBoxAnswerer answerer(kProductName, IDOK);
   if (c.started == Started::kInstalled) {
-    copyPath = RunInstalled(fixture, arguments).path;
+    copyPath = RunInstalled(fixture, arguments, c.quiet ? kNoVersionFileExit : 0).path;
     expectedVersionFile = fixture / L"tavik.ini";
   } else {
     copyPath = m_profile.temp() + L"\\unst1-copied.exe";
@@ -316,7 +333,8 @@ TEST_P(UninstallerRefusal, TouchesNothing) {
     }
     const ProgramRun run = m_profile.Run(copyPath, arguments);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u);
+    // A refusal is a failure for a script (quiet); the run with boxes ends with 0.
+    EXPECT_EQ(run.exitCode, c.quiet ? kNoVersionFileExit : 0u);
   }
 
   if (HasDisplay()) {
