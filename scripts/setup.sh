@@ -10,7 +10,7 @@ packages=(
   googletest
   wine64 wine xvfb
   7zip zip unzip python3
-  openssl osslsigncode
+  openssl osslsigncode msitools wixl
   imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
 )
 
