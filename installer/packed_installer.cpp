@@ -5,6 +5,7 @@
 
 #include "format.h"
 #include "path_util.h"
+#include "signed_tail.h"
 #include "unique_resource.h"
 #include "zip/unzip_file.h"
 
@@ -87,7 +88,8 @@ int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
     return Fail(callback, kTrailerSizeFailed,
                 Utils::FormatString(L"GetFileSize failed, error=%d", LastError()));
   }
-  const DWORD size = static_cast<DWORD>(fileSize.QuadPart);
+  // A file signed after packing carries its signature after the trailer.
+  const DWORD size = PackedContentEnd(file, static_cast<DWORD>(fileSize.QuadPart));
   if (!MoveTo(file, size - 4)) {
     return Fail(callback, kTrailerSeekFailed,
                 Utils::FormatString(L"SetFilePointer %d failed, error=%d",
@@ -118,10 +120,13 @@ int ReleaseZipFrom(const std::wstring& installerPath, const std::wstring& destPa
                    const ProgressCallback& callback) {
   Utils::UniqueHandle file = OpenInstaller(installerPath, callback);
   if (!file) return kPackedOpenFailed;
-  const int exeSize = SeekAppendedArchive(file.get(), callback);
-  if (exeSize < 0) return exeSize;
   LARGE_INTEGER fileSize = {};
   ::GetFileSizeEx(file.get(), &fileSize);
+  if (fileSize.QuadPart <= 0xFFFFFFFFLL) {
+    fileSize.QuadPart = PackedContentEnd(file.get(), static_cast<DWORD>(fileSize.QuadPart));
+  }
+  const int exeSize = SeekAppendedArchive(file.get(), callback);
+  if (exeSize < 0) return exeSize;
   // The trailer check allows E up to the last byte; an archive needs E + 4 < size.
   const LONGLONG archiveSize = fileSize.QuadPart - 4 - exeSize;
   if (archiveSize <= 0) {

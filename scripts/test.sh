@@ -5,7 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" --all
+# The test build is signed by a throw-away identity, made once per build tree,
+# whose root the signature tests trust.
+signing="$root/build/test-signing"
+[ -f "$signing/signer.p12" ] || "$root/scripts/make-signing-cert.sh" "$signing"
+TAVIK_SIGN_PKCS12="$signing/signer.p12" TAVIK_SIGN_PASSWORD_FILE="$signing/password.txt" \
+  TAVIK_SIGN_VERIFY_ROOT="$signing/test-root" "$root/scripts/build.sh" --all
 
 . "$root/scripts/wine-prefix.sh"
 . "$root/scripts/display.sh"

@@ -12,6 +12,7 @@
 #include "signature.h"
 #include "string_util.h"
 #include "test_paths.h"
+#include "trusted_test_root.h"
 #include "unique_resource.h"
 #include "wine_detect.h"
 
@@ -51,33 +52,6 @@ class SystemDirFile {
   std::wstring m_name;
   std::wstring m_path;
   bool m_placed;
-};
-
-// The test root certificate in the machine's trusted roots for one test.
-class TrustedTestRoot {
- public:
-  explicit TrustedTestRoot(const std::wstring& derFile) {
-    const std::string der = ReadWholeFile(derFile);
-    m_store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE,
-                              L"Root");
-    if (m_store == nullptr || der.empty()) return;
-    ::CertAddEncodedCertificateToStore(m_store, X509_ASN_ENCODING,
-                                       reinterpret_cast<const BYTE*>(der.data()),
-                                       static_cast<DWORD>(der.size()),
-                                       CERT_STORE_ADD_REPLACE_EXISTING, &m_cert);
-  }
-  ~TrustedTestRoot() {
-    if (m_cert != nullptr) ::CertDeleteCertificateFromStore(m_cert);  // frees the context
-    if (m_store != nullptr) ::CertCloseStore(m_store, 0);
-  }
-  TrustedTestRoot(const TrustedTestRoot&) = delete;
-  TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
-
-  bool added() const { return m_cert != nullptr; }
-
- private:
-  HCERTSTORE m_store = nullptr;
-  PCCERT_CONTEXT m_cert = nullptr;
 };
 
 TEST(SystemDllPath, UsesTheSystemDirectoryOfThisProcessBitness) {
