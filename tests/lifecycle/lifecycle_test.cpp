@@ -105,10 +105,18 @@ TEST_F(ProductLifecycle, InstallLaunchAndUninstallLeaveNothingBehind) {
   const RegistryValue uninstallString =
       ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
   ASSERT_EQ(uninstallString.text, root + L"\\uninstall.exe");
-  ASSERT_TRUE(m_profile.Run(uninstallString.text, L"--quiet").started);
-  const CopiedRun copy = WaitForCopiedUninstaller(m_profile.temp());
+  // Being quiet, it waits for its copy and ends with the copy's exit code.
+  RunningProgram uninstaller = m_profile.Start(uninstallString.text, L"--quiet");
+  ASSERT_TRUE(uninstaller.started());
+  CopiedRun copy;
+  for (bool ended = false; !copy.found && !ended;) {
+    ended = uninstaller.Wait(0);
+    copy = WaitForCopiedUninstaller(m_profile.temp());
+  }
   ASSERT_TRUE(copy.found) << "no copy of the uninstaller ran in TEMP";
   EXPECT_TRUE(copy.ended);
+  ASSERT_TRUE(uninstaller.Wait(60000));
+  EXPECT_EQ(uninstaller.exitCode(), 0u);
 
   EXPECT_TRUE(ProcessEnds(applicationId, 10000)) << "the sample application still runs";
   EXPECT_FALSE(fs::exists(root)) << "left in the root: " << ListTree(root).size() << " entries";
