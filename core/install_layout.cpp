@@ -1,5 +1,6 @@
 #include "install_layout.h"
 
+#include "directory_util.h"
 #include "file_util.h"
 #include "json_util.h"
 #include "log.h"
@@ -38,6 +39,9 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest) {
   fromManifest = false;
+  // A link may point at any folder of the user's; it is never taken for a
+  // version directory, which would be run from, moved or deleted.
+  if (IsLink(directory)) return false;
   if (ReadLaunchName(directory, exePath)) {
     fromManifest = true;
     return true;

@@ -28,8 +28,9 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath);
 
 // Whether directory holds a product executable: the manifest's launchName
 // (fromManifest set), else exe_file_name, else the first known main executable
-// name present. fromManifest is cleared first; exePath is left unchanged when
-// the answer is no.
+// name present. A link (junction or symbolic link) is never a version
+// directory. fromManifest is cleared first; exePath is left unchanged when the
+// answer is no.
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest);
 

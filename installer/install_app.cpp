@@ -15,6 +15,8 @@
 #include "os_version.h"
 #include "paint_manager.h"
 #include "path_util.h"
+#include "system_library.h"
+#include "toolkit_library_loader.h"
 #include "ui_settings.h"
 #include "unique_resource.h"
 
@@ -31,8 +33,10 @@ std::wstring CInstallApp::_LogDirectory() const {
 
 int CInstallApp::Run(const wchar_t* commandLine) {
   ParseCommandLine(commandLine);
-  // Libraries loaded by name never come from the current directory.
+  // Libraries loaded by name never come from the current directory, and the
+  // window toolkit's only from the system directory, signature checked.
   ::SetDllDirectoryW(L"");
+  Toolkit::SetLibraryLoader(&InstallUtils::LoadToolkitLibrary);
   const int startup = _InitCommon(L"installer", [this] { return _LogDirectory(); }, false);
   if (startup != 0) return startup;
   if (!_InitUISkin()) return kResultSkinFailed;

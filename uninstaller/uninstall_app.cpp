@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "canonical_path.h"
 #include "copied_uninstaller.h"
 #include "format.h"
 #include "install_layout.h"
@@ -58,6 +59,9 @@ int CUninstallApp::_RunUninstall() {
   const std::wstring sourcePath = GetOption(L"source_path");
   if (!sourcePath.empty()) installRoot = Utils::GetDirectory(sourcePath);
   if (installRoot.empty()) installRoot = Utils::GetModuleDirectory();
+  // One name for the root: started through a short name, another drive letter
+  // or another case, it must still find the processes and files it removes.
+  installRoot = Utils::CanonicalPath(installRoot);
 
   std::wstring versionFile;
   if (!Utils::HasVersionFile(installRoot, &versionFile)) {

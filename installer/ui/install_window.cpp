@@ -12,6 +12,7 @@
 #include "directory_util.h"
 #include "disk_space.h"
 #include "format.h"
+#include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_procedure.h"
 #include "install_root.h"
@@ -172,14 +173,21 @@ void CInstallWindow::_CheckRunningApplication() {
     InstallUI::EndProcess();
   }
   LogInfo(L"InstallUtils::Install, user choose kill");
-  for (const CFoundProcess& process : lists.first) Utils::TerminateProcessById(process.m_processId);
-  for (const CFoundProcess& process : lists.second) Utils::TerminateProcessById(process.m_processId);
+  Utils::CEndedProcesses ended;
+  for (const CFoundProcess& process : lists.first) ended.End(process.m_processId, 1);
+  for (const CFoundProcess& process : lists.second) ended.End(process.m_processId, 1);
+  // The install that follows replaces their files: they must be gone first.
+  ended.WaitForExit(L"InstallUtils::Install");
 }
 
 void CInstallWindow::_SetInstallDirUI(const std::wstring& folder) {
   if (Toolkit::CControlUI* path = m_pm.FindControl(L"path_text")) path->SetText(folder);
-  const bool created = !IsDirectory(folder) && ::CreateDirectoryW(folder.c_str(), nullptr);
-  const bool writable = Utils::IsDirectoryWritable(folder);
+  // A drive, the profile or a shell folder is never probed or created: it is
+  // refused like a folder that cannot be written.
+  const bool acceptable = Utils::IsAcceptableInstallRoot(folder);
+  const bool created =
+      acceptable && !IsDirectory(folder) && ::CreateDirectoryW(folder.c_str(), nullptr);
+  const bool writable = acceptable && Utils::IsDirectoryWritable(folder);
   try {
     double freeMb = 0;
     const bool noSpace = Utils::GetDiskFreeMB(folder, freeMb) &&
