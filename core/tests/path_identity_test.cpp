@@ -26,15 +26,6 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-// The Z: name Wine gives every file of the prefix; empty outside Wine.
-std::wstring ZDriveName(const std::wstring& path) {
-  const std::string unixPath = UnixPathOf(path);
-  if (unixPath.empty()) return std::wstring();
-  std::wstring name = L"Z:";
-  for (char c : unixPath) name += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return name;
-}
-
 std::wstring ShortName(const std::wstring& path) {
   wchar_t buffer[MAX_PATH] = {};
   const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH);

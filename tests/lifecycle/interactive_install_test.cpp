@@ -144,6 +144,9 @@ TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
                                           "Qorvane3.0.exe"),
             1);
   EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::_OnInstallSuccess, launch '"), 1);
+  // The window's layouts are read through the installer's own library loader
+  // (signature checked on Windows; Wine's libraries carry no signature).
+  EXPECT_EQ(CountLinesContaining(log, "xmllite.dll' carries no signature, loaded from"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, InstallNow,

@@ -24,15 +24,6 @@
 namespace lifecycle {
 namespace {
 
-// The Z: name Wine gives every file of the prefix; empty outside Wine.
-std::wstring ZDriveName(const std::wstring& path) {
-  const std::string unixPath = UnixPathOf(path);
-  if (unixPath.empty()) return std::wstring();
-  std::wstring name = L"Z:";
-  for (char c : unixPath) name += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return name;
-}
-
 bool Exists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

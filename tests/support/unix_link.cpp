@@ -28,6 +28,16 @@ std::string UnixPathOf(const std::wstring& windowsPath) {
   return result;
 }
 
+std::wstring ZDriveName(const std::wstring& windowsPath) {
+  const std::string unixPath = UnixPathOf(windowsPath);
+  if (unixPath.empty()) return std::wstring();
+  std::wstring name = L"Z:" + Utils::Utf8ToWide(unixPath);
+  for (wchar_t& c : name) {
+    if (c == L'/') c = L'\\';
+  }
+  return name;
+}
+
 bool StartUnixTool(const std::wstring& program, const std::wstring& arguments) {
   std::wstring commandLine = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup = {};

@@ -11,6 +11,10 @@
 // The Unix path of a Windows path (Wine's own mapping); empty outside Wine.
 std::string UnixPathOf(const std::wstring& windowsPath);
 
+// The Z: name Wine gives every file of the prefix (Z: maps the Unix root);
+// empty outside Wine.
+std::wstring ZDriveName(const std::wstring& windowsPath);
+
 // A link at link (a Windows path) pointing at target (a Windows path), made on
 // construction and removed (the link only) on destruction.
 class ScopedUnixLink {

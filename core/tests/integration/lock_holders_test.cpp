@@ -35,15 +35,6 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-// The Z: name Wine gives every file of the prefix; empty outside Wine.
-std::wstring ZDriveName(const std::wstring& path) {
-  const std::string unixPath = UnixPathOf(path);
-  if (unixPath.empty()) return std::wstring();
-  std::wstring name = L"Z:";
-  for (char c : unixPath) name += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return name;
-}
-
 std::vector<CLockHolderInfo> HoldersOf(const std::vector<CLockHolderInfo>& all, DWORD pid) {
   std::vector<CLockHolderInfo> result;
   std::copy_if(all.begin(), all.end(), std::back_inserter(result),
