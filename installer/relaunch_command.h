@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace InstallUtils {
 
@@ -17,5 +18,10 @@ std::wstring DesktopUserRelaunchCommand(const std::wstring& programPath,
 // "--tried_admin_user <arguments>", the parameters of the elevated start, at
 // most 10,240 characters.
 std::wstring AdminRelaunchParameters(const std::wstring& arguments);
+
+// The process's arguments as the system split them, without the two markers:
+// readers that count arguments by position (the window's unattended install
+// takes the second one after the program) then see the list the first process had.
+std::vector<std::wstring> WithoutRelaunchMarkers(std::vector<std::wstring> arguments);
 
 }  // namespace InstallUtils

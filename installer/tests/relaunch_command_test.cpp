@@ -2,8 +2,13 @@
 // parser the relaunched installer runs: the marker option always arrives, and
 // the user's options arrive as the first process read them.
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "relaunch_command.h"
@@ -60,6 +65,35 @@ TEST(RelaunchCommand, AdminMarkerComesBeforeTheArguments) {
     ExpectSameOptionsPlus(parameters, arguments, L"tried_admin_user");
   }
   EXPECT_EQ(InstallUtils::AdminRelaunchParameters(L""), L"--tried_admin_user");
+}
+
+// argv of a command line as the system splits it.
+std::vector<std::wstring> SplitLikeWindows(const std::wstring& commandLine) {
+  int count = 0;
+  std::unique_ptr<wchar_t*, decltype(&::LocalFree)> argv(
+      ::CommandLineToArgvW(commandLine.c_str(), &count), &::LocalFree);
+  std::vector<std::wstring> arguments;
+  for (int i = 0; argv && i < count; ++i) arguments.push_back(argv.get()[i]);
+  return arguments;
+}
+
+// The window's unattended install takes the second argument after the program
+// as the system splits them: without the markers, a relaunched installer sees
+// the list the first process had.
+TEST(RelaunchCommand, PositionalArgumentsKeepTheirPlaceWithoutTheMarkers) {
+  const std::wstring program = L"C:\\Program Files\\Setup\\TavikInstaller.exe";
+  std::vector<std::wstring> lines(std::begin(kArguments), std::end(kArguments));
+  lines.push_back(L"/S \"C:\\Users\\me\\AppData\\Local\\Qorvane 3.0\\4.9.5\" --as_desktop_user");
+  for (const std::wstring& arguments : lines) {
+    const std::vector<std::wstring> original = SplitLikeWindows(L"\"" + program + L"\" " + arguments);
+    const std::wstring desktop = InstallUtils::DesktopUserRelaunchCommand(program, arguments);
+    EXPECT_EQ(InstallUtils::WithoutRelaunchMarkers(SplitLikeWindows(desktop)), original)
+        << Utils::WideToUtf8(desktop);
+    const std::wstring elevated =
+        L"\"" + program + L"\" " + InstallUtils::AdminRelaunchParameters(desktop.substr(program.size() + 3));
+    EXPECT_EQ(InstallUtils::WithoutRelaunchMarkers(SplitLikeWindows(elevated)), original)
+        << Utils::WideToUtf8(elevated);
+  }
 }
 
 // The chain of an elevated start with both options: desktop user first, then
