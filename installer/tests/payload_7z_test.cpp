@@ -223,7 +223,7 @@ TEST(Extract7z, DeviceAndStreamNamesFailTheExtraction) {
     const wchar_t* archive;
     const char* item;
   } cases[] = {
-      {L"con", "CON"},
+      {L"device_con", "CON"},
       {L"nul_in_folder", "dir/nul.txt"},
       {L"aux_space_extension", "dir/aux .log"},
       {L"lpt1_dots_spaces", "LPT1. "},

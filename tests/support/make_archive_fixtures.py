@@ -27,10 +27,10 @@ UT_TIMES = (1600000000, 1600000100, 1500000000)
 
 
 # Entry names that must never be extracted (file name: label + ".zip" or
-# ".7z"): DOS device names as any component, with an extension or trailing
+# ".7z", never a device name itself): DOS device names as any component, with an extension or trailing
 # dots and spaces, and a ':' that would write to a stream of another file.
 UNSAFE_NAMES = [
-    ("con", "CON"),
+    ("device_con", "CON"),
     ("nul_in_folder", "dir/nul.txt"),
     ("aux_space_extension", "dir/aux .log"),
     ("lpt1_dots_spaces", "LPT1. "),

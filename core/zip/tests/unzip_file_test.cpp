@@ -105,7 +105,7 @@ TEST(UnzipFile, DeviceAndStreamNamesFailTheExtraction) {
     const wchar_t* archive;
     const wchar_t* entry;
   } cases[] = {
-      {L"con", L"CON"},
+      {L"device_con", L"CON"},
       {L"nul_in_folder", L"dir/nul.txt"},
       {L"aux_space_extension", L"dir/aux .log"},
       {L"lpt1_dots_spaces", L"LPT1. "},
