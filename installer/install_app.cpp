@@ -15,6 +15,7 @@
 #include "os_version.h"
 #include "paint_manager.h"
 #include "path_util.h"
+#include "relaunch_command.h"
 #include "system_library.h"
 #include "toolkit_library_loader.h"
 #include "ui_settings.h"
@@ -64,8 +65,7 @@ bool CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine) {
   }
   LogWarn(L"CInstallWindow::_CheckRunAsDesktopUser, rerun as desktop user");
   const std::wstring path = Utils::GetModulePath();
-  std::wstring command = Utils::FormatLongString(L"\"%s\" %s --tried_desktop_user", path.c_str(),
-                                                 commandLine.c_str());
+  std::wstring command = InstallUtils::DesktopUserRelaunchCommand(path, commandLine);
   const std::wstring cwd = Utils::GetCurrentDir();
   STARTUPINFOW startup = {};
   PROCESS_INFORMATION info = {};
@@ -87,8 +87,7 @@ bool CInstallApp::_CheckRunAsAdmin(const std::wstring& commandLine) {
     return false;
   }
   const std::wstring path = Utils::GetModulePath();
-  const std::wstring parameters =
-      Utils::FormatLongString(L"%s --tried_admin_user", commandLine.c_str());
+  const std::wstring parameters = InstallUtils::AdminRelaunchParameters(commandLine);
   const std::wstring cwd = Utils::GetCurrentDir();
   const HINSTANCE result = ::ShellExecuteW(nullptr, L"runas", path.c_str(), parameters.c_str(),
                                            cwd.c_str(), SW_SHOWNORMAL);

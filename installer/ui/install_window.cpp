@@ -22,6 +22,7 @@
 #include "process_control.h"
 #include "process_finder.h"
 #include "progress.h"
+#include "relaunch_command.h"
 
 namespace {
 
@@ -49,14 +50,15 @@ int CALLBACK SelectInitialFolder(HWND window, UINT msg, LPARAM, LPARAM data) {
   return 0;
 }
 
-// The arguments of this process as the system splits them.
+// The arguments of this process as the system splits them, without the
+// markers a relaunch puts before the user's arguments.
 std::vector<std::wstring> ProcessArguments() {
   int count = 0;
   Utils::UniqueLocalMem memory(::CommandLineToArgvW(::GetCommandLineW(), &count));
   std::vector<std::wstring> arguments;
   auto* argv = static_cast<wchar_t**>(memory.get());
   for (int i = 0; argv && i < count; ++i) arguments.emplace_back(argv[i]);
-  return arguments;
+  return InstallUtils::WithoutRelaunchMarkers(std::move(arguments));
 }
 
 }  // namespace
