@@ -17,6 +17,7 @@ namespace {
 // The content's top-left corner inside the shadow band (never scaled).
 constexpr int kContentLeft = 39;
 constexpr int kContentTop = 27;
+constexpr int kContentBottom = 51;
 
 struct Surface {
   std::vector<uint32_t> pixels;
@@ -65,6 +66,15 @@ TEST_P(ShippedSkinPixels, ContentAboveTheCaptionButtonsIsPlainWhite) {
   // The frame's white starts one row below the content's edge (the content
   // covers the shadow's inner edge); the rounded corners stay out sideways.
   for (int y = kContentTop + 1; y < kContentTop + pm.Scale(40); ++y) {
+    for (int x = kContentLeft + radius; x < surface.size.cx / 2; ++x) {
+      ASSERT_EQ(surface.At(x, y), 0xFFFFFFFFu) << "at " << x << "," << y;
+    }
+  }
+  // The same below the last control, down to where the bottom row of the
+  // frame (58 pixels high) meets the stretched middle and on to the content's
+  // bottom edge.
+  const int contentBottom = surface.size.cy - kContentBottom;
+  for (int y = contentBottom - pm.Scale(15); y < contentBottom - 1; ++y) {
     for (int x = kContentLeft + radius; x < surface.size.cx / 2; ++x) {
       ASSERT_EQ(surface.At(x, y), 0xFFFFFFFFu) << "at " << x << "," << y;
     }
