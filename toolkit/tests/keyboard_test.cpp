@@ -133,6 +133,14 @@ TEST_F(ToolkitKeyboard, FocusRingShowsOnceTheKeyboardIsUsed) {
   Key(VK_TAB);
   Key(VK_TAB);  // around and back to "first"
   ASSERT_EQ(pm().GetFocus(), Find(L"first"));
-  ASSERT_TRUE(pm().IsFocusRingShown());
-  EXPECT_GT(ringPixels(), 2 * (100 + 40)) << "a ring all around the focused button";
+  // Windows of tests running beside this one may take the keyboard focus
+  // for a moment; the ring shows while this window has it.
+  int ring = 0;
+  for (int attempt = 0; attempt < 10 && ring == 0; ++attempt) {
+    ::SetForegroundWindow(window);
+    ::SetFocus(window);
+    PumpMessages(20);
+    if (pm().IsFocusRingShown()) ring = ringPixels();
+  }
+  EXPECT_GT(ring, 2 * (100 + 40)) << "a ring all around the focused button";
 }
