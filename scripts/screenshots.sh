@@ -59,7 +59,8 @@ wait_height() {
 }
 # Cuts the content of window "id width height x y" out of the screen and
 # lays it on a light desktop: the crop starts inside the shadow's inner edge
-# (40, 28, 40, 52), and the content's rounded corners are masked, so no pixel
+# (40, 28, 41, 53: the white ends a pixel early on the right and at the
+# bottom), and the content's rounded corners are masked, so no pixel
 # of the shadow that Wine draws opaque is left.
 shot() {
   local name=$1 id w h x y cw ch r
@@ -67,8 +68,8 @@ shot() {
   eval "$(xdotool getwindowgeometry --shell "$id")"
   sleep 0.3
   import -window root "$out/.screen.png"
-  cw=$((WIDTH - 80))
-  ch=$((HEIGHT - 80))
+  cw=$((WIDTH - 81))
+  ch=$((HEIGHT - 81))
   r=$(( 4 * (WIDTH - 78) / ${3:-640} ))
   convert "$out/.screen.png" -crop "${cw}x${ch}+$((X + 40))+$((Y + 28))" +repage "$out/.content.png"
   convert -size "${cw}x${ch}" xc:black -fill white \

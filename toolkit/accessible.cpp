@@ -302,7 +302,12 @@ HRESULT CAccessibleClient::accDoDefaultAction(VARIANT child) {
   const HRESULT hr = Resolve(child, control);
   if (FAILED(hr)) return hr;
   if (!control || control->GetAccessibleDefaultAction().empty()) return DISP_E_MEMBERNOTFOUND;
-  if (!control->IsEnabled() || !IsShownInTree(control)) return E_FAIL;
+  // A disabled window (a prompt is open over it) takes no presses, as it
+  // takes no input.
+  if (!control->IsEnabled() || !IsShownInTree(control) ||
+      !::IsWindowEnabled(m_manager->GetPaintWindow())) {
+    return E_FAIL;
+  }
   // Pressed from the window's own queue: the press may open a modal window,
   // which must not run inside the client's call.
   m_manager->ActivateLater(control);

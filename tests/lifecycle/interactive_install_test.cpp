@@ -35,6 +35,32 @@ bool WaitForFileText(const std::wstring& path, const std::string& text, unsigned
   }
 }
 
+// Polls until window is the foreground window, which gets the keys (at most
+// timeoutMs): keys sent before a prompt has the focus would reach nothing.
+bool WaitForForeground(HWND window, unsigned long timeoutMs = 5000) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  while (::GetForegroundWindow() != window) {
+    if (::GetTickCount64() > end) return false;
+    ::Sleep(50);
+  }
+  ::Sleep(100);
+  return true;
+}
+
+// Polls until the window's rectangle has not changed for 300 ms (at most 5 s).
+void WaitForSteadyWindow(HWND window) {
+  RECT last = {};
+  ::GetWindowRect(window, &last);
+  int steady = 0;
+  for (int i = 0; i < 100 && steady < 6; ++i) {
+    ::Sleep(50);
+    RECT now = {};
+    ::GetWindowRect(window, &now);
+    steady = ::EqualRect(&now, &last) ? steady + 1 : 0;
+    last = now;
+  }
+}
+
 class InteractiveInstall : public ProductTest {
  protected:
   void SetUp() override {
@@ -61,6 +87,8 @@ class InteractiveInstall : public ProductTest {
     XKey("Escape");
     const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
     ASSERT_NE(box, nullptr) << "no exit confirmation";
+    // A scaled prompt shows before it has taken its final size and place.
+    WaitForSteadyWindow(box);
     XClick(PromptButton(box, false));
     ASSERT_TRUE(installer.Wait(30000)) << "the installer did not end after Exit";
     EXPECT_EQ(installer.exitCode(), 0u);
@@ -213,7 +241,7 @@ TEST_F(InteractiveInstall, KeyboardAloneOpensOptionsAnswersThePromptAndInstalls)
   XKey("Escape");
   const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
   ASSERT_NE(box, nullptr) << "no exit confirmation";
-  ::Sleep(300);
+  ASSERT_TRUE(WaitForForeground(box)) << "the prompt did not take the focus";
   XKey("Return");
   for (int i = 0; i < 50 && ::IsWindowVisible(box); ++i) ::Sleep(100);
   ASSERT_FALSE(::IsWindowVisible(box)) << "Enter did not answer the prompt";
@@ -223,7 +251,7 @@ TEST_F(InteractiveInstall, KeyboardAloneOpensOptionsAnswersThePromptAndInstalls)
   XKey("alt+F4");
   const HWND second = WaitForProcessWindow(installer.processId(), kPromptClass);
   ASSERT_NE(second, nullptr) << "Alt+F4 did not ask";
-  ::Sleep(300);
+  ASSERT_TRUE(WaitForForeground(second)) << "the prompt did not take the focus";
   XKey("alt+F4");
   for (int i = 0; i < 50 && ::IsWindowVisible(second); ++i) ::Sleep(100);
   ASSERT_FALSE(::IsWindowVisible(second)) << "Alt+F4 did not close the prompt";
@@ -309,7 +337,7 @@ TEST_F(InteractiveInstall, ScreenReadersReadTheStartOptionsPromptAndProgressView
   XKey("Escape");
   const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
   ASSERT_NE(box, nullptr);
-  ::Sleep(300);
+  ASSERT_TRUE(WaitForForeground(box)) << "the prompt did not take the focus";
   ExpectAccessible(ReadAccessibleTree(box),
                    {{L"Installation will stop if you exit. Continue installing?",
                      ROLE_SYSTEM_STATICTEXT, true, 0},
@@ -318,6 +346,8 @@ TEST_F(InteractiveInstall, ScreenReadersReadTheStartOptionsPromptAndProgressView
                    "prompt");
   XKey("Return");
   for (int i = 0; i < 50 && ::IsWindowVisible(box); ++i) ::Sleep(100);
+  ASSERT_FALSE(::IsWindowVisible(box)) << "Enter did not answer the prompt";
+  ASSERT_TRUE(WaitForForeground(window));
 
   // The progress view, started through the accessible default action.
   std::vector<AccessibleItem> progress;
