@@ -94,6 +94,9 @@ void CInstallWindow::InitControls() {
     if (!found) continue;
     for (const auto& attribute : control.second) found->SetAttribute(attribute.first, attribute.second);
   }
+  if (Toolkit::CControlUI* browse = m_pm.FindControl(L"select_path")) {
+    browse->SetAccessibleName(g_app->GetString("Tavik_Installer_BrowseName"));
+  }
   SetOptionsExpanded(false, false);
   _SetInstallDirUI(Utils::GetInstallDir(Config()));
   ShowProgress(0);
@@ -279,6 +282,13 @@ void CInstallWindow::OnInstallProgress(int code, const std::wstring& text) {
     return;
   }
   if (IsInUIThread()) {
+    // Posted just before a prompt opened, the report may arrive inside the
+    // prompt's loop: it waits for the answer there, so that "Exit" still
+    // means exit and the application is not started under the question.
+    if (m_currentMessageBox.load()) {
+      m_heldWork.push_back([this, code, text] { OnInstallProgress(code, text); });
+      return;
+    }
     if (code <= 100) ShowProgress(code);
     if (code >= 100) OnInstallSucceeded(text);
     return;
@@ -293,12 +303,33 @@ void CInstallWindow::OnInstallFailed(const std::wstring& text) {
   _ShowPrompt(g_app->GetString("Tavik_Installer_CloseAntivirusNote"),
               g_app->GetString("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
               true, true);
-  InstallUI::EndProcess();
+  EndInstaller();
 }
 
 void CInstallWindow::OnInstallSucceeded(const std::wstring& path) {
   LogError(L"CInstallWindow::Install success, launch %s", path.c_str());
-  RunAfter(kLaunchDelayMs, [path] { _OnInstallSuccess(path); });
+  RunAfter(kLaunchDelayMs,
+           [this, path] { _RunWhenNoPrompt([this, path] { LaunchInstalledApplication(path); }); });
+}
+
+void CInstallWindow::LaunchInstalledApplication(const std::wstring& path) {
+  _OnInstallSuccess(path);
+}
+
+void CInstallWindow::EndInstaller() { InstallUI::EndProcess(); }
+
+void CInstallWindow::_RunWhenNoPrompt(std::function<void()> work) {
+  if (m_currentMessageBox.load()) {
+    m_heldWork.push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
+void CInstallWindow::_RunHeldWork() {
+  std::vector<std::function<void()>> held;
+  held.swap(m_heldWork);
+  for (auto& work : held) _RunWhenNoPrompt(std::move(work));
 }
 
 void CInstallWindow::_OnInstallSuccess(const std::wstring& path) {
@@ -344,13 +375,31 @@ int CInstallWindow::_ShowPrompt(const std::wstring& message, const std::wstring&
                                 const std::wstring& no, int buttonMode, bool topMost,
                                 bool tracked) {
   auto* box = new CMessageBox(L"message_box_noyes", false);
+  if (tracked) {
+    // One prompt at a time owns the window: the second would re-enable and
+    // unveil it under the first when it closes.
+    CMessageBox* none = nullptr;
+    while (!m_currentMessageBox.compare_exchange_strong(none, box)) {
+      none = nullptr;
+      if (IsInUIThread()) {
+        LogWarn(L"CInstallWindow::_ShowPrompt, another prompt owns the window");
+        delete box;  // never shown: it has no window that would delete it
+        return kMessageBoxClosed;
+      }
+      ::Sleep(10);
+    }
+  }
   box->SetMessage(message);
   box->SetYesText(yes);
   box->SetNoText(no);
   box->SetButtonMode(buttonMode);
-  if (tracked) m_currentMessageBox = box;
   const int answer = box->ShowModal(&m_pm, m_hwnd, topMost);
-  if (tracked) m_currentMessageBox = nullptr;
+  if (tracked) {
+    m_currentMessageBox = nullptr;
+    // Held reports run after the caller has acted on the answer ("Exit" ends
+    // the process first).
+    RunInUIThread([this] { _RunHeldWork(); });
+  }
   // The answered box is hidden; it stays until the process ends.
   return answer;
 }
@@ -360,7 +409,7 @@ void CInstallWindow::OnCloseRequest() {
                                  g_app->GetString("Tavik_Installer_ContinueInstallButton"),
                                  g_app->GetString("Tavik_Installer_ExitButton"),
                                  kMessageBoxBothButtons, false, true);
-  if (answer == kMessageBoxNo) InstallUI::EndProcess();
+  if (answer == kMessageBoxNo) EndInstaller();
 }
 
 void CInstallWindow::Notify(Toolkit::TNotifyUI& msg) {
