@@ -9,6 +9,14 @@
 # The list of functions is read from the toolchain's own import library, so
 # the delay-import library offers exactly what the ordinary one does (data
 # exports cannot be delay-loaded and are left out).
+#
+# Careful: on x86_64 the thunk that dlltool makes keeps only the integer
+# argument registers across the loading, not xmm0-xmm3, so the first call of a
+# function taking floating-point arguments could receive garbage. Libraries
+# made of such functions (GDI+) are refused; the few of gdi32 are left out of
+# its delay-import library, so a call of one stays an ordinary import.
+set(_delay_load_refused gdiplus d2d1 dwrite)
+set(_delay_load_float_functions AngleArc SetMiterLimit)
 
 set(_delay_dir "${CMAKE_BINARY_DIR}/delayload")
 file(MAKE_DIRECTORY "${_delay_dir}")
@@ -25,6 +33,9 @@ endif()
 # tavik_delay_import_library(<out-var> <name>): the delay-import library of
 # <name>.dll, made at configure time from lib<name>.a.
 function(tavik_delay_import_library out name)
+  if(name IN_LIST _delay_load_refused)
+    message(FATAL_ERROR "${name} takes floating-point arguments and cannot be delay-loaded")
+  endif()
   set(_lib "${_delay_dir}/lib${name}-delay.a")
   if(NOT EXISTS "${_lib}")
     find_library(_import_${name} NAMES "lib${name}.a" REQUIRED NO_CACHE)
@@ -37,10 +48,14 @@ function(tavik_delay_import_library out name)
     list(TRANSFORM _slots REPLACE "^[0-9a-f]+ I __imp_" "")
     set(_exports "")
     foreach(_symbol IN LISTS _slots)
-      if(_symbol IN_LIST _thunks)
-        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-          string(REGEX REPLACE "^_" "" _symbol "${_symbol}")
-        endif()
+      if(NOT _symbol IN_LIST _thunks)
+        continue()
+      endif()
+      if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        string(REGEX REPLACE "^_" "" _symbol "${_symbol}")
+      endif()
+      string(REGEX REPLACE "@[0-9]+$" "" _plain "${_symbol}")
+      if(NOT _plain IN_LIST _delay_load_float_functions)
         string(APPEND _exports "  ${_symbol}\n")
       endif()
     endforeach()
@@ -56,9 +71,11 @@ function(tavik_delay_import_library out name)
 endfunction()
 
 # tavik_delay_load(<target> <name>...): <target> loads each <name>.dll on first
-# use. The delay-import libraries come right after the target's own objects and
-# libraries on the link line, ahead of the ordinary import libraries that the
-# core and the toolkit name, so every call resolves to them.
+# use. The delay-import libraries come right after the libraries the target
+# names itself, ahead of the ordinary import libraries that the core and the
+# toolkit bring, so every call from those libraries resolves to them: a target
+# must therefore name every static library whose calls are to be delayed (an
+# archive that first appears after them would take the ordinary imports).
 function(tavik_delay_load target)
   foreach(_name IN LISTS ARGN)
     tavik_delay_import_library(_lib ${_name})

@@ -10,9 +10,9 @@
 
 // When the entry's thread enters COM. The installer's windows and the shell
 // calls of the installer and the uninstaller expect it from the start; the
-// launcher enters it itself once the application is started, because entering
-// it loads the window libraries (and under Wine connects to the display), which
-// the launch does not need.
+// launcher enters it itself where it reads shortcuts, after the application was
+// started, because entering it loads the window libraries (and under Wine
+// connects to the display), which the launch does not need.
 enum class ComEntry { kAtStart, kByTheRun };
 
 template <typename App, ComEntry comEntry = ComEntry::kAtStart>

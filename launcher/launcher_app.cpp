@@ -34,10 +34,7 @@ int CLauncherApp::Run(const wchar_t* commandLine) {
   m_command = GetOption(L"command");
 
   if (!_LaunchExe(commandLine)) return kResultLaunchFailed;
-  // The application is already starting; nothing below can stop it. COM,
-  // which the pinned task-bar repair uses, is entered only now: entering it
-  // loads the window libraries, which the launch itself does not need.
-  const Utils::ComApartment com;
+  // The application is already starting; nothing below can stop it.
   _WriteVersionFile();
   UpdateDeprecatedPinnedTaskBar();
   _DeleteOldVersionDirs();
