@@ -10,6 +10,13 @@
 # the delay-import library offers exactly what the ordinary one does (data
 # exports cannot be delay-loaded and are left out).
 #
+# Careful: a delay-loaded function loads its DLL under the system's loader lock
+# on its first call. A program that ends threads with TerminateThread (the
+# installer's and the uninstaller's file-lock probes do) may leave that lock
+# held, and its next delay-load then waits forever; such programs keep
+# ordinary imports. (A quiet install of a delay-loading installer hung that way
+# after the lock-holder step timed out.)
+#
 # Careful: on x86_64 the thunk that dlltool makes keeps only the integer
 # argument registers across the loading, not xmm0-xmm3, so the first call of a
 # function taking floating-point arguments could receive garbage. Libraries
