@@ -1,15 +1,25 @@
 // The process entry shared by the three programs: harden library loading,
-// initialise COM, run the application object, and exit with 0 whatever the
-// run's result (results are visible only in the log).
+// enter COM (see ComEntry), run the application object, and exit with 0
+// whatever the run's result (results are visible only in the log).
 #pragma once
+
+#include <optional>
 
 #include "startup.h"
 #include "unique_resource.h"
 
-template <typename App>
+// When the entry's thread enters COM. The installer's windows and the shell
+// calls of the installer and the uninstaller expect it from the start; the
+// launcher enters it itself where it reads shortcuts, after the application was
+// started, because entering it loads the window libraries (and under Wine
+// connects to the display), which the launch does not need.
+enum class ComEntry { kAtStart, kByTheRun };
+
+template <typename App, ComEntry comEntry = ComEntry::kAtStart>
 int RunTavikProgram(const wchar_t* commandLine) {
   Utils::SetSafeDllSearchMode();
-  Utils::ComApartment com;
+  std::optional<Utils::ComApartment> com;
+  if (comEntry == ComEntry::kAtStart) com.emplace();
   {
     App app;
     app.Run(commandLine ? commandLine : L"");
