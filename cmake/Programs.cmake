@@ -16,14 +16,19 @@ target_link_options(tavik_build_flags INTERFACE -static -static-libgcc -static-l
 
 set(TAVIK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
-# tavik_add_program(<target> OUTPUT_NAME <name> RC <file.rc> SOURCES <files...>)
+# tavik_add_program(<target> OUTPUT_NAME <name> RC <file.rc> SOURCES <files...>
+#                   [LIBRARIES <libs...>] [DELAY_LOAD <system libraries...>])
 # A Unicode GUI program with the product documents and the manifest embedded.
+# DELAY_LOAD names system libraries (without ".dll") that the program loads on
+# first use instead of at its start (cmake/DelayLoad.cmake).
 function(tavik_add_program target)
-  cmake_parse_arguments(ARG "" "OUTPUT_NAME;RC" "SOURCES;LIBRARIES;RESOURCE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;RC" "SOURCES;LIBRARIES;RESOURCE_DEPENDS;DELAY_LOAD"
+                        ${ARGN})
   add_executable(${target} WIN32 ${ARG_SOURCES} ${ARG_RC})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME}
                         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${target} PRIVATE tavik_core ${ARG_LIBRARIES})
+  tavik_delay_load(${target} ${ARG_DELAY_LOAD})
   target_link_options(${target} PRIVATE -municode)
   target_include_directories(${target} PRIVATE "${TAVIK_GENERATED_DIR}"
                              "${PROJECT_SOURCE_DIR}/installer/resources")

@@ -63,6 +63,14 @@ bool CTavikApp::_InitConfigInfo(WORD resourceId) {
     LogError(L"CInstallWindow::_InitConfigInfo, parse config info failed, json=%s", text.c_str());
     return false;
   }
+  std::wstring badName;
+  const std::wstring badKey = Utils::FindInvalidConfigName(m_config, badName);
+  if (!badKey.empty()) {
+    LogError(L"CInstallWindow::_InitConfigInfo, invalid name in config, %s='%s' is not a single "
+             L"file or folder name",
+             badKey.c_str(), badName.c_str());
+    return false;
+  }
   return true;
 }
 

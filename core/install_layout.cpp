@@ -1,8 +1,10 @@
 #include "install_layout.h"
 
+#include "directory_util.h"
 #include "file_util.h"
 #include "json_util.h"
 #include "log.h"
+#include "path_names.h"
 #include "path_util.h"
 #include "string_util.h"
 
@@ -26,7 +28,16 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
     LogError(L"Not find launchName in manifest.json, text=%s", text.c_str());
     return false;
   }
-  const std::wstring path = PathJoin(directory, Utf8ToWide(launchName));
+  // The name may lead into a subfolder of the directory, never out of it: the
+  // installer renames this file and the launcher starts it.
+  const std::wstring name = Utf8ToWide(launchName);
+  if (!IsPathInsideFolder(name)) {
+    LogError(L"Invalid launchName in manifest.json, not a file inside the directory, "
+             L"launchName=%s, path=%s",
+             name.c_str(), manifestPath.c_str());
+    return false;
+  }
+  const std::wstring path = PathJoin(directory, name);
   if (!PathExists(path)) {
     LogError(L"Not exists launchName file, path=%s", path.c_str());
     return false;
@@ -38,6 +49,9 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest) {
   fromManifest = false;
+  // A link may point at any folder of the user's; it is never taken for a
+  // version directory, which would be run from, moved or deleted.
+  if (IsLink(directory)) return false;
   if (ReadLaunchName(directory, exePath)) {
     fromManifest = true;
     return true;
@@ -68,14 +82,6 @@ bool IsInstallRoot(const std::wstring& directory, const CProductConfig& config) 
   bool fromManifest = false;
   return IsVersionDir(directory, config, exePath, fromManifest) && HasVersionFile(directory);
 }
-
-namespace {
-
-bool IsSinglePathComponent(const std::wstring& name) {
-  return name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
-}
-
-}  // namespace
 
 std::wstring ReadVersionFile(const std::wstring& installRoot) {
   std::string bytes;

@@ -21,15 +21,17 @@ constexpr const wchar_t* kKnownMainExeNames[] = {L"Tavik.exe", L"Tavik-oversea.e
                                                  L"Qorvane3.0.exe"};
 
 // Reads directory's "manifest.json" and, when its "launchName" names an
-// existing entry of directory, gives that path. Each failure (manifest
-// unreadable or empty, not JSON, no launchName, named file missing) is logged
+// existing entry of directory or of a subfolder of it, gives that path. Each
+// failure (manifest unreadable or empty, not JSON, no launchName, a name that
+// leads outside the directory or to a device or stream, named file missing) is logged
 // at error level and answers false with exePath untouched.
 bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath);
 
 // Whether directory holds a product executable: the manifest's launchName
 // (fromManifest set), else exe_file_name, else the first known main executable
-// name present. fromManifest is cleared first; exePath is left unchanged when
-// the answer is no.
+// name present. A link (junction or symbolic link) is never a version
+// directory. fromManifest is cleared first; exePath is left unchanged when the
+// answer is no.
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest);
 

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "canonical_path.h"
 #include "device_paths.h"
 #include "log.h"
 #include "path_util.h"
+#include "process_control.h"
 #include "system_handles.h"
 #include "unique_resource.h"
 
@@ -43,7 +45,10 @@ std::wstring ReadImagePath(DWORD processId) {
 bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>& holders) {
   holders.clear();
   if (directory.empty()) return false;
+  // Handle names are long drive-letter paths: the root is compared in the
+  // same form, so that its short, Z: or other-case name finds them too.
   const std::wstring root = AppendSlash(directory);
+  const std::wstring canonicalRoot = CanonicalPath(root);
 
   UniqueHandle nul(::CreateFileW(L"NUL", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   std::optional<SystemHandleTable> table = QuerySystemHandles();
@@ -65,7 +70,7 @@ bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>
     if (IsHandleProbeHanging(duplicate.get())) continue;
     std::wstring name;
     if (!GetHandleObjectName(duplicate.get(), name)) continue;
-    if (name.find(root) == std::wstring::npos) continue;
+    if (!StartsWithNoCase(name, canonicalRoot) && !StartsWithNoCase(name, root)) continue;
 
     CLockHolderInfo holder;
     holder.m_processId = entry.processId;
@@ -90,16 +95,17 @@ void ForceTerminateProcess(DWORD processId) {
 
 namespace InstallUtils {
 
-DWORD WINAPI KillLockHolders(void* installRootCopy) {
-  const std::unique_ptr<wchar_t, decltype(&std::free)> root(static_cast<wchar_t*>(installRootCopy),
-                                                            &std::free);
-  if (!root) return 0;
+DWORD WINAPI KillLockHolders(void* search) {
+  auto* query = static_cast<CLockHolderSearch*>(search);
+  if (query == nullptr) return 0;
   std::vector<CLockHolderInfo> holders;
-  Utils::FindLockHolders(root.get(), holders);
+  Utils::FindLockHolders(query->m_installRoot, holders);
   const DWORD self = ::GetCurrentProcessId();
   for (const CLockHolderInfo& holder : holders) {
+    // A user's own file beside the product's is no reason to end its program.
+    if (!query->m_entries.Contains(holder.m_filePath)) continue;
     if (holder.m_processId == self) continue;
-    Utils::ForceTerminateProcess(holder.m_processId);
+    query->m_ended.End(holder.m_processId, 0);
     LogWarn(L"InstallUtils::Install kill process(%d:%s) for lock '%s'",
             static_cast<int>(holder.m_processId), holder.m_processPath.c_str(),
             holder.m_filePath.c_str());

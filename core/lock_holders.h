@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "process_control.h"
+#include "product_entries.h"
+
 // One open file handle of a process, as the lock-holder search found it.
 struct CLockHolderInfo {
   DWORD m_processId = 0;
@@ -26,9 +29,9 @@ struct CLockHolderInfo {
 namespace Utils {
 
 // Clears holders, then lists every file handle of any process (this one
-// included) whose name contains directory with a trailing separator (appended
-// when missing), compared case-sensitively; one record per handle, in table
-// order. Processes and handles this user may not open are passed over, as are
+// included) whose name lies below directory, compared without regard to case
+// in canonical form (canonical_path.h) as well as in the form given; one
+// record per handle, in table order. Processes and handles this user may not open are passed over, as are
 // handles whose name query would hang. False for an empty directory or when
 // the handle table cannot be read.
 bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>& holders);
@@ -39,13 +42,23 @@ void ForceTerminateProcess(DWORD processId);
 
 }  // namespace Utils
 
+// What the lock-holder thread works on: the install root and its product
+// entries, and what it ended. The procedure owns it; when it had to give up
+// on a stuck thread it must leave it to the thread instead of freeing it.
+struct CLockHolderSearch {
+  std::wstring m_installRoot;
+  CProductEntries m_entries;
+  Utils::CEndedProcesses m_ended;
+};
+
 namespace InstallUtils {
 
 // Thread procedure of the install: ends every process except this one that
-// holds a file open below the install root, logging the warning
+// holds one of the install root's product entries open (a user's file
+// elsewhere in the root is left alone), logging the warning
 // "InstallUtils::Install kill process(<pid>:<image>) for lock '<file>'" once per
-// handle. installRootCopy is the procedure's own copy of the root made with
-// _wcsdup; it is freed here. Returns 0.
-DWORD WINAPI KillLockHolders(void* installRootCopy);
+// handle, and keeps them in m_ended so that the procedure can wait until they
+// have exited. search is a CLockHolderSearch. Returns 0.
+DWORD WINAPI KillLockHolders(void* search);
 
 }  // namespace InstallUtils

@@ -34,7 +34,11 @@ void WriteLine(const wchar_t* tag, const wchar_t* format, va_list args) {
 }  // namespace
 
 bool Open(const std::wstring& directory, const std::wstring& fileName) {
-  if (!directory.empty()) ::SHCreateDirectoryExW(nullptr, directory.c_str(), nullptr);
+  // Only a missing folder is made: the shell library that makes it is not
+  // loaded on the runs that find it in place.
+  if (!directory.empty() && !Utils::IsDirectory(directory)) {
+    ::SHCreateDirectoryExW(nullptr, directory.c_str(), nullptr);
+  }
   const std::wstring path = Utils::PathJoin(directory, fileName);
   FILE* stream = ::_wfopen(path.c_str(), L"a+b");
   if (stream == nullptr) return false;

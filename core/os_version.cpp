@@ -88,4 +88,10 @@ bool Is64BitSystem() {
   return answer;
 }
 
+bool IsRunningUnderWine() {
+  // ntdll is mapped into every process; nothing is loaded here.
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace Utils

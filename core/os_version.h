@@ -23,4 +23,8 @@ bool IsVistaOrLater();
 // give false). Computed on the first call and kept; a failure counts as false.
 bool Is64BitSystem();
 
+// Whether the process runs under Wine (its ntdll exports "wine_get_version").
+// Wine's own system libraries carry no signatures.
+bool IsRunningUnderWine();
+
 }  // namespace Utils

@@ -6,6 +6,7 @@
 // psapi.h maps the name EnumProcesses to its own function; ours is meant here.
 #undef EnumProcesses
 
+#include "canonical_path.h"
 #include "install_layout.h"
 #include "install_root.h"
 #include "path_util.h"
@@ -22,12 +23,6 @@ std::wstring ReadProcessPath(DWORD processId, const wchar_t* snapshotName) {
     return path;
   }
   return snapshotName;
-}
-
-// Whether text begins with prefix, compared case-insensitively.
-bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
-  return text.size() >= prefix.size() &&
-         _wcsnicmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
 
 }  // namespace
@@ -70,7 +65,7 @@ bool FindProductProcesses(const CProductConfig& config, FoundProcessLists& lists
 CTavikProcessFinder::CTavikProcessFinder(const CProductConfig& config, FoundProcessLists& result,
                                          const std::wstring& targetDirectory)
     : m_config(config),
-      m_targetDirectory(targetDirectory),
+      m_targetDirectory(Utils::CanonicalPath(targetDirectory)),
       m_exeFileName(config.m_exeFileName),
       m_legacyExeName(Utils::GetLegacyMainExeName(config)),
       m_legacyInstallDir(Utils::GetLegacyRegisteredInstallDir(true)),
@@ -92,9 +87,11 @@ void CTavikProcessFinder::OnFoundProcess(const CFoundProcess& process, bool* mat
   // A process known only by name has no root; "tavik.ini" must not be looked
   // for relative to our own current directory.
   if (root.empty()) return;
-  if (!m_targetDirectory.empty() && !Utils::StartsWithNoCase(root, m_targetDirectory)) return;
   const bool current = _wcsicmp(process.m_name.c_str(), m_exeFileName.c_str()) == 0;
   if (!current && _wcsicmp(process.m_name.c_str(), m_legacyExeName.c_str()) != 0) return;
+  // Canonical forms, so that a root named through another drive letter, a
+  // short name or another case still finds its processes.
+  if (!m_targetDirectory.empty() && !Utils::IsPathInside(root, m_targetDirectory)) return;
   if (!Utils::HasVersionFile(root)) return;
   if (current) {
     m_result->second.push_back(process);
@@ -104,7 +101,7 @@ void CTavikProcessFinder::OnFoundProcess(const CFoundProcess& process, bool* mat
   // Processes of the installation registered under the legacy product key
   // belong to that product.
   if (m_legacyExeName == L"Tavik.exe" && !m_legacyInstallDir.empty() &&
-      Utils::StartsWithNoCase(process.m_directory, m_legacyInstallDir)) {
+      Utils::IsPathInside(process.m_directory, m_legacyInstallDir)) {
     return;
   }
   m_result->first.push_back(process);

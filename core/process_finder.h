@@ -47,8 +47,9 @@ bool FindProductProcesses(const CProductConfig& config, FoundProcessLists& lists
 // a process named exe_file_name is new; one named the legacy main executable
 // name is old, unless that name is "Tavik.exe" and the process runs below the
 // install root registered under the legacy product key (that installation is
-// left alone). With a target directory, root must begin with it
-// (case-insensitively). This process never matches. Made on the stack for one
+// left alone). With a target directory, root must be it or lie below it; both
+// are compared in canonical form (canonical_path.h), as is the legacy root.
+// This process never matches. Made on the stack for one
 // search.
 class CTavikProcessFinder {
  public:

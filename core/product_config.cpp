@@ -1,6 +1,7 @@
 #include "product_config.h"
 
 #include "json_util.h"
+#include "path_names.h"
 #include "path_util.h"
 #include "string_util.h"
 
@@ -96,6 +97,26 @@ bool FillProductConfig(const cJSON* document, const std::wstring& editionName,
          !config.m_installDirName.empty() && !config.m_productNameEn.empty() &&
          !config.m_productNameCn.empty() && !config.m_productNameJp.empty() &&
          !config.m_dataDirName.empty();
+}
+
+std::wstring FindInvalidConfigName(const CProductConfig& config, std::wstring& value) {
+  const struct {
+    const wchar_t* key;
+    const std::wstring& name;
+  } names[] = {
+      {L"version_dir_name", config.m_versionDirName},
+      {L"data_dir_name", config.m_dataDirName},
+      {L"old_data_dir_name", config.m_oldDataDirName},
+      {L"install_dir_name", config.m_installDirName},
+      {L"exe_file_name", config.m_exeFileName},
+  };
+  for (const auto& entry : names) {
+    if (!IsSinglePathComponent(entry.name)) {
+      value = entry.name;
+      return entry.key;
+    }
+  }
+  return std::wstring();
 }
 
 }  // namespace Utils

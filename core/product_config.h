@@ -51,4 +51,12 @@ std::wstring GetDefaultDataDirName(const CProductConfig& config);
 bool FillProductConfig(const cJSON* document, const std::wstring& editionName,
                        CProductConfig& config);
 
+// The configuration's key of the first folder or file name of config that is
+// not exactly one path component (Utils::IsSinglePathComponent), checked in
+// the order version_dir_name, data_dir_name, old_data_dir_name,
+// install_dir_name, exe_file_name; value receives that name. Empty when all
+// are sound. These names are joined to the user's folders and the install
+// root, whose files the programs create and delete.
+std::wstring FindInvalidConfigName(const CProductConfig& config, std::wstring& value);
+
 }  // namespace Utils

@@ -46,6 +46,19 @@ int EnumShortcuts(const std::wstring& folder, const ShortcutCallback& callback,
   return matches;
 }
 
+bool HasShortcutEntries(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  WIN32_FIND_DATAW entry = {};
+  UniqueFindHandle search(::FindFirstFileW(PathJoin(folder, L"*.*").c_str(), &entry));
+  if (!search) return false;
+  do {
+    if (HasLnkExtension(std::wstring(entry.cFileName, wcsnlen(entry.cFileName, kNameLimit)))) {
+      return true;
+    }
+  } while (::FindNextFileW(search.get(), &entry));
+  return false;
+}
+
 std::wstring GetDesktopShortcutPath(const std::wstring& displayName) {
   return PathJoin(GetDesktopPath(L""), displayName + L".lnk");
 }

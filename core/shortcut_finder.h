@@ -24,6 +24,11 @@ using ShortcutCallback = std::function<void(const CShortcutInfo& info, bool* mat
 int EnumShortcuts(const std::wstring& folder, const ShortcutCallback& callback,
                   std::vector<CShortcutInfo>* list);
 
+// Whether folder holds an entry that EnumShortcuts would try to read. Lists
+// the folder only: a caller can leave COM, which reading needs, unentered when
+// there is nothing to read.
+bool HasShortcutEntries(const std::wstring& folder);
+
 // The product's desktop shortcut: the desktop directory + displayName + ".lnk".
 std::wstring GetDesktopShortcutPath(const std::wstring& displayName);
 // The product's start-menu shortcut:

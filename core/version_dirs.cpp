@@ -18,18 +18,6 @@ bool IsDotEntry(const wchar_t* name) {
   return name[0] == L'\0' || std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
 
-// Calls visit with the name of every subdirectory of directory.
-void ForEachSubdirectory(const std::wstring& directory,
-                         const std::function<void(const std::wstring&)>& visit) {
-  WIN32_FIND_DATAW entry = {};
-  UniqueFindHandle find(::FindFirstFileW(PathJoin(directory, L"*").c_str(), &entry));
-  if (!find) return;
-  do {
-    if (IsDotEntry(entry.cFileName)) continue;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) visit(entry.cFileName);
-  } while (::FindNextFileW(find.get(), &entry));
-}
-
 // Whether the directory has no entry besides "." and "..", or cannot be listed.
 bool IsEmptyOrUnlistable(const std::wstring& directory) {
   WIN32_FIND_DATAW entry = {};
@@ -48,6 +36,18 @@ struct VersionDirFound {
 };
 
 }  // namespace
+
+void ForEachSubdirectory(const std::wstring& directory,
+                         const std::function<void(const std::wstring&)>& visit) {
+  WIN32_FIND_DATAW entry = {};
+  UniqueFindHandle find(::FindFirstFileW(PathJoin(directory, L"*").c_str(), &entry));
+  if (!find) return;
+  do {
+    if (IsDotEntry(entry.cFileName)) continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) visit(entry.cFileName);
+  } while (::FindNextFileW(find.get(), &entry));
+}
 
 int CompareVersionDirNames(const std::wstring& a, const std::wstring& b) {
   const size_t dashA = a.find(L'-');

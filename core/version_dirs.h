@@ -2,12 +2,19 @@
 // and listings used to tidy the root.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "product_config.h"
 
 namespace Utils {
+
+// Calls visit with the name of every subdirectory of directory. Links to
+// folders are passed over: what they point at is not the installation's, and
+// every caller goes on to delete or run what it is given.
+void ForEachSubdirectory(const std::wstring& directory,
+                         const std::function<void(const std::wstring&)>& visit);
 
 // Positive when a is the newer name. Names split at their first '-': the
 // prefixes compare as versions; on a tie the suffixes compare without regard
@@ -24,13 +31,14 @@ bool FindCurrentVersionDir(const CProductConfig& config, const std::wstring& ins
                            bool& fromManifest);
 
 // Appends the full path (no trailing separator) of every version directory of
-// installRoot; other directories are logged as skipped, files passed over.
-// Returns the number appended.
+// installRoot; other directories are logged as skipped, files and links to
+// folders passed over. Returns the number appended.
 int ListVersionDirs(const CProductConfig& config, const std::wstring& installRoot,
                     std::vector<std::wstring>& versionDirs);
 
 // Appends the path of every subdirectory of directory that holds no entry or
-// cannot be listed, logging each. Returns the number appended.
+// cannot be listed, logging each; links to folders are passed over. Returns
+// the number appended.
 int ListEmptySubdirs(const std::wstring& directory, std::vector<std::wstring>& emptyDirs);
 
 }  // namespace Utils

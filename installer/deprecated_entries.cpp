@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app.h"
+#include "canonical_path.h"
 #include "command_path.h"
 #include "log.h"
 #include "path_util.h"
@@ -20,8 +21,9 @@ using Utils::kRunKey;
 // The product key of the over-sea edition, whose start-up value is up to date.
 constexpr wchar_t kOverseaProductInfoKey[] = L"Tavik";
 
+// Compared in canonical form: the same folder may be named differently.
 bool SameDirectory(const std::wstring& a, const std::wstring& b) {
-  return _wcsicmp(Utils::GetDirectory(a).c_str(), Utils::GetDirectory(b).c_str()) == 0;
+  return Utils::IsSamePath(Utils::GetDirectory(a), Utils::GetDirectory(b));
 }
 
 bool FileExists(const std::wstring& path) {

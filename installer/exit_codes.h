@@ -26,6 +26,7 @@ constexpr int kRelaunchedAsAdmin = 6;
 constexpr int kInstallReleaseArchivesFailed = 11;
 constexpr int kInstallSmallArchiveFailed = 12;
 constexpr int kInstallPayloadFailed = 13;
+constexpr int kInstallRootRefused = 14;
 constexpr int kInstallReleaseUninstallerFailed = 15;
 constexpr int kInstallReleaseLauncherFailed = 16;
 constexpr int kInstallVersionFileFailed = 17;

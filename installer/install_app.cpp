@@ -16,6 +16,9 @@
 #include "os_version.h"
 #include "paint_manager.h"
 #include "path_util.h"
+#include "relaunch_command.h"
+#include "system_library.h"
+#include "toolkit_library_loader.h"
 #include "ui_settings.h"
 #include "unique_resource.h"
 
@@ -32,8 +35,10 @@ std::wstring CInstallApp::_LogDirectory() const {
 
 int CInstallApp::Run(const wchar_t* commandLine) {
   ParseCommandLine(commandLine);
-  // Libraries loaded by name never come from the current directory.
+  // Libraries loaded by name never come from the current directory, and the
+  // window toolkit's only from the system directory, signature checked.
   ::SetDllDirectoryW(L"");
+  Toolkit::SetLibraryLoader(&InstallUtils::LoadToolkitLibrary);
   const int startup = _InitCommon(L"installer", [this] { return _LogDirectory(); }, false);
   if (startup != 0) return startup;
   if (!_InitUISkin()) return kResultSkinFailed;
@@ -66,8 +71,7 @@ bool CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine) {
   }
   LogWarn(L"CInstallWindow::_CheckRunAsDesktopUser, rerun as desktop user");
   const std::wstring path = Utils::GetModulePath();
-  std::wstring command = Utils::FormatLongString(L"\"%s\" %s --tried_desktop_user", path.c_str(),
-                                                 commandLine.c_str());
+  std::wstring command = InstallUtils::DesktopUserRelaunchCommand(path, commandLine);
   const std::wstring cwd = Utils::GetCurrentDir();
   STARTUPINFOW startup = {};
   PROCESS_INFORMATION info = {};
@@ -89,8 +93,7 @@ bool CInstallApp::_CheckRunAsAdmin(const std::wstring& commandLine) {
     return false;
   }
   const std::wstring path = Utils::GetModulePath();
-  const std::wstring parameters =
-      Utils::FormatLongString(L"%s --tried_admin_user", commandLine.c_str());
+  const std::wstring parameters = InstallUtils::AdminRelaunchParameters(commandLine);
   const std::wstring cwd = Utils::GetCurrentDir();
   const HINSTANCE result = ::ShellExecuteW(nullptr, L"runas", path.c_str(), parameters.c_str(),
                                            cwd.c_str(), SW_SHOWNORMAL);

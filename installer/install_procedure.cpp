@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "deprecated_entries.h"
 #include "directory_util.h"
 #include "file_util.h"
+#include "format.h"
+#include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_root.h"
 #include "delete_data_task.h"
@@ -26,6 +29,7 @@
 #include "shortcut_finder.h"
 #include "string_util.h"
 #include "unique_resource.h"
+#include "version_dirs.h"
 #include "zip/unzip_file.h"
 
 namespace InstallUtils {
@@ -33,6 +37,10 @@ namespace {
 
 constexpr DWORD kLockHolderWaitMs = 15000;
 constexpr DWORD kSimulatedStepMs = 55;
+// The version directory is extracted under its name + this suffix, and the
+// old one parked under its name + the infix + a number until it is deleted.
+constexpr wchar_t kStagingSuffix[] = L".tmp";
+constexpr wchar_t kParkedInfix[] = L".todelete-";
 
 int LastError() { return static_cast<int>(::GetLastError()); }
 
@@ -44,23 +52,27 @@ int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
   return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path);
 }
 
-// Ends every process that holds a file open inside the install root, on a
-// thread of its own so that a stuck search cannot hold the install forever.
-void CloseLockHolders(const std::wstring& root) {
-  wchar_t* rootCopy = _wcsdup(root.c_str());  // freed by the thread
+// Ends every process that holds one of the product's files open inside the
+// install root, on a thread of its own so that a stuck search cannot hold the
+// install forever.
+void CloseLockHolders(const CProductConfig& config, const std::wstring& root) {
+  auto search = std::make_unique<CLockHolderSearch>(
+      CLockHolderSearch{root, CProductEntries(config, root), {}});
   Utils::UniqueHandle thread(
-      ::CreateThread(nullptr, 0, KillLockHolders, rootCopy, 0, nullptr));
+      ::CreateThread(nullptr, 0, KillLockHolders, search.get(), 0, nullptr));
   if (!thread) {
-    free(rootCopy);
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;
   }
   if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
-    // The search is stuck in a system call; its root copy goes with it.
+    // The search is stuck in a system call; its data goes with it.
     ::TerminateThread(thread.get(), 1);
+    search.release();
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;
   }
+  // Their files are free only once they have exited.
+  search->m_ended.WaitForExit(L"InstallUtils::Install");
   LogInfo(L"InstallUtils::Install kill process lock files in target dir successfully");
 }
 
@@ -81,6 +93,8 @@ class InstallRun {
   }
   int ReleaseArchives();
   int FillVersionDirectory();
+  void RemoveUnfinishedVersionDirs(const std::wstring& staging);
+  bool ReplaceVersionDirectory(const std::wstring& staging);
   void RenameMainExecutable();
   void DeleteOldLaunchers();
   bool CreateShortcuts(bool anyRemoved, int* result);
@@ -146,21 +160,71 @@ int InstallRun::FillVersionDirectory() {
     }
     return kInstallOk;
   }
-  if (Utils::IsDirectory(m_versionDir)) {
-    LogInfo(L"InstallUtils::Install delete target directory '%s'", m_versionDir.c_str());
-    Utils::DeleteDirectoryTree(m_versionDir);
-  }
+  // The new version is extracted beside the old one and takes its place only
+  // once complete: a damaged payload, a full disk or a held file then leaves
+  // the installed version working.
+  const std::wstring staging = m_versionDir + kStagingSuffix;
+  RemoveUnfinishedVersionDirs(staging);
   const std::wstring archive = m_archiveDir + L"tavik.zip";
-  LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), m_versionDir.c_str());
+  LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), staging.c_str());
   const bool extracted = Utils::Is7zFile(archive)
-                             ? Utils::Un7zFile(archive, m_versionDir, m_callback, 20, 90)
-                             : Utils::UnzipFile(archive, m_versionDir, m_callback, 20, 90);
+                             ? Utils::Un7zFile(archive, staging, m_callback, 20, 90)
+                             : Utils::UnzipFile(archive, staging, m_callback, 20, 90);
   if (!extracted) {
     LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
-             m_versionDir.c_str(), LastError());
+             staging.c_str(), LastError());
+    Utils::DeleteDirectoryTree(staging);
+    return Fail(kInstallPayloadFailed);
+  }
+  if (!ReplaceVersionDirectory(staging)) {
+    Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
   return kInstallOk;
+}
+
+void InstallRun::RemoveUnfinishedVersionDirs(const std::wstring& staging) {
+  // Left by an install that was ended part-way: its staging directory and an
+  // old version directory parked but not yet deleted.
+  if (Utils::PathExists(staging)) Utils::DeleteDirectoryTree(staging);
+  const std::wstring parkedPrefix = m_versionName + kParkedInfix;
+  Utils::ForEachSubdirectory(m_root, [&](const std::wstring& name) {
+    if (_wcsnicmp(name.c_str(), parkedPrefix.c_str(), parkedPrefix.size()) != 0) return;
+    const std::wstring parked = Utils::PathJoin(m_root, name);
+    LogInfo(L"InstallUtils::Install delete target directory '%s'", parked.c_str());
+    Utils::DeleteDirectoryTree(parked);
+  });
+}
+
+bool InstallRun::ReplaceVersionDirectory(const std::wstring& staging) {
+  // A link in the version directory's place may point at any folder of the
+  // user's: it is only ever removed as a link, never moved or emptied.
+  if (Utils::IsLink(m_versionDir) && !Utils::RemoveLink(m_versionDir)) {
+    LogError(L"InstallUtils::Install failed, version directory '%s' is a link that cannot be "
+             L"replaced, error=%d",
+             m_versionDir.c_str(), LastError());
+    return false;
+  }
+  std::wstring parked;
+  if (Utils::PathExists(m_versionDir)) {
+    parked = m_versionDir + Utils::FormatString(L"%s%llu", kParkedInfix,
+                                                static_cast<unsigned long long>(::GetTickCount64()));
+    LogInfo(L"InstallUtils::Install delete target directory '%s'", m_versionDir.c_str());
+    if (!::MoveFileExW(m_versionDir.c_str(), parked.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
+               m_versionDir.c_str(), parked.c_str(), LastError());
+      return false;
+    }
+  }
+  if (!::MoveFileExW(staging.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
+             staging.c_str(), m_versionDir.c_str(), LastError());
+    // The old version goes back where the launcher looks for it.
+    if (!parked.empty()) ::MoveFileExW(parked.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+  }
+  if (!parked.empty()) Utils::DeleteDirectoryTree(parked);
+  return true;
 }
 
 void InstallRun::RenameMainExecutable() {
@@ -281,10 +345,19 @@ int InstallRun::Run() {
   m_uninstaller = Utils::PathJoin(m_root, L"uninstall.exe");
   m_appUserModelId = L"com.electron." + m_product.m_productInfoKey;
   const std::wstring versionFile = Utils::PathJoin(m_root, m_product.m_versionFileName);
+  // Before any process is ended or file written: the root must be a folder
+  // the product may fill and later remove.
+  std::wstring refusal;
+  if (!Utils::IsAcceptableInstallRoot(m_root, &refusal)) {
+    LogError(L"InstallUtils::Install failed, install dir '%s' is %s, not a folder of the "
+             L"product's own",
+             m_root.c_str(), refusal.c_str());
+    return Fail(kInstallRootRefused);
+  }
   Report(3);
 
   CleanDeprecatedUninstallInfo(m_uninstaller);
-  CloseLockHolders(m_root);
+  CloseLockHolders(m_product, m_root);
   Report(9);
 
   const std::wstring iconCache = Utils::PathJoin(Utils::GetLocalAppDataPath(L"", false), L"IconCache.db");

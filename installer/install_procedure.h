@@ -20,6 +20,9 @@ constexpr int kInstallOk = 0;
 constexpr int kInstallReleaseArchivesFailed = -1;
 constexpr int kInstallSmallArchiveFailed = -2;
 constexpr int kInstallPayloadFailed = -3;
+// The install root is not a folder of the product's own: a drive root, the
+// profile, a shell folder such as Documents or Windows, or one containing them.
+constexpr int kInstallRootRefused = -4;
 constexpr int kInstallReleaseUninstallerFailed = -5;
 constexpr int kInstallReleaseLauncherFailed = -6;
 constexpr int kInstallVersionFileFailed = -7;

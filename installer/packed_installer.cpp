@@ -1,5 +1,6 @@
 #include "packed_installer.h"
 
+#include <climits>
 #include <memory>
 #include <new>
 
@@ -107,6 +108,13 @@ int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
     return Fail(callback, kTrailerInvalid,
                 Utils::FormatString(L"invalid exeSize %d >= %d", static_cast<int>(exeSize),
                                     static_cast<int>(size)));
+  }
+  // The offset is returned as a non-negative int; from 2 GiB on it would turn
+  // negative and read as a failure code that was never reported.
+  if (exeSize > static_cast<DWORD>(INT_MAX)) {
+    return Fail(callback, kTrailerInvalid,
+                Utils::FormatString(L"invalid exeSize %u, an archive must start below 2 GiB",
+                                    static_cast<unsigned>(exeSize)));
   }
   if (!MoveTo(file, exeSize)) {
     return Fail(callback, kArchiveSeekFailed,

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "path_names.h"
 #include "string_util.h"
 #include "sz_archive.h"
 #include "system_error_text.h"
@@ -86,6 +87,13 @@ class CItemExtractor {
  private:
   SRes ExtractItem(UInt32 item, UInt32 count) {
     std::wstring relative = Utils::MakeSafeArchivePath(m_archive.ItemPath(item));
+    // Under such a name the data would go to a device (CON, NUL, ...) or to a
+    // stream of another file, not to a file of its own.
+    if (Utils::HasDeviceOrStreamName(relative)) {
+      m_report(-1, "cannot extract item '" + Utils::WideToUtf8(relative) +
+                       "', its name holds a device name or a ':'");
+      return kOutputFileFailed;
+    }
     std::replace(relative.begin(), relative.end(), L'\\', L'/');
     std::wstring path = m_root + L"/" + relative;
     const bool directory = m_archive.IsDirectory(item);
@@ -123,6 +131,10 @@ class CItemExtractor {
     Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Fail("cannot open output file", ::GetLastError());
+    // Only a file on disk counts as extracted, never a device that took the name.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+      return Fail("cannot open output file", ERROR_INVALID_NAME);
+    }
     DWORD error = 0;
     if (!WriteAll(file.get(), data, size, error)) return Fail("cannot write output file", error);
 

@@ -16,7 +16,10 @@ using Extract7zReport = void (*)(int progress, const char* text, void* context);
 // item min(progressFrom + (progressTo - progressFrom) * (i + 1) / n,
 // progressTo - 1) with the item's output path, then (progressTo,
 // "Everything is Ok"). Item paths are made safe as ZIP entry names are, so
-// nothing is written outside destDir. Returns 0 on success, the system error
+// nothing is written outside destDir; an item whose path then still holds a
+// device name (CON, NUL, COM1, ...) or a ':' ends the extraction with a report
+// naming it and result 11, as does an output that is not a file on disk.
+// Returns 0 on success, the system error
 // code when the archive cannot be opened, or the decoder's result (2 memory,
 // 3 CRC error, 4 unsupported, 8 read error, 11 an output file failed, ...)
 // after a (-1, text) report. What was written before a failure stays.

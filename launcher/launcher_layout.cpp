@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "directory_util.h"
 #include "format.h"
 #include "launcher_app.h"
 #include "log.h"
@@ -39,6 +40,13 @@ void CLauncherApp::_MoveVersionDir() {
   const std::wstring& wanted = m_config.m_versionDirName;
   if (_wcsicmp(m_versionName.c_str(), wanted.c_str()) == 0) return;
   const std::wstring target = Utils::PathJoin(m_installDir, wanted);
+  // Moving a link can move the folder it points at; it is only ever removed
+  // as a link, and the layout stays as it is when that is not possible.
+  if (Utils::IsLink(target) && !Utils::RemoveLink(target)) {
+    LogError(L"Rename %s to %s failed, the target is a link",
+             Utils::PathJoin(m_installDir, m_versionName).c_str(), target.c_str());
+    return;
+  }
   if (Utils::PathExists(target)) {
     // Parked, not deleted: the stale-directory step removes it after the
     // launch, and whatever is still open in it stays behind harmlessly.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canonical_path.h"
 #include "command_path.h"
 #include "directory_util.h"
 #include "file_util.h"
@@ -62,7 +63,7 @@ void CLauncherApp::_CleanDeprecatedStartItem() {
           L"m_currentExePath: \"%s\"",
           path.c_str(), m_currentExePath.c_str());
   // An entry of another installation is left to that installation.
-  if (!EqualsNoCase(Utils::GetDirectory(path), m_installDir)) return;
+  if (!Utils::IsSamePath(Utils::GetDirectory(path), m_installDir)) return;
   LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem Found startup item matched current exe");
   if (Utils::PathExists(path)) {
     if (EqualsNoCase(m_config.m_productInfoKey, L"Tavik")) {

@@ -4,5 +4,5 @@
 #include "launcher_app.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
-  return RunTavikProgram<CLauncherApp>(commandLine);
+  return RunTavikProgram<CLauncherApp, ComEntry::kByTheRun>(commandLine);
 }

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "format.h"
@@ -56,8 +57,19 @@ constexpr UINT kGbkCodePage = 936;
 
 }  // namespace
 
+bool StartedInSafeMode() {
+  // The kernel's page shared read-only with every process, at the same address
+  // in 32- and 64-bit processes, holds the boot mode in its SafeBootMode field
+  // (KUSER_SHARED_DATA in the driver kit's headers). GetSystemMetrics
+  // (SM_CLEANBOOT) answers the same but needs the window library, whose loading
+  // costs the launch more than the rest of the check.
+  constexpr uintptr_t kSharedUserData = 0x7FFE0000;
+  constexpr uintptr_t kSafeBootModeOffset = 0x2EC;
+  return *reinterpret_cast<const volatile BYTE*>(kSharedUserData + kSafeBootModeOffset) != 0;
+}
+
 int CheckNetworkModule(char* text, int size) {
-  if (::GetSystemMetrics(SM_CLEANBOOT) != 0) {
+  if (StartedInSafeMode()) {
     std::snprintf(text, size, "safe_mode_skip");
     return 0;
   }

@@ -15,6 +15,10 @@
 // left started.
 int CheckNetworkModule(char* text, int size);
 
+// Whether Windows was started in safe mode (any kind), as
+// GetSystemMetrics(SM_CLEANBOOT) tells it, without loading the window library.
+bool StartedInSafeMode();
+
 // The message for a failed check with its text: Chinese when uiLanguage (the
 // user's default UI language) is a Chinese one, English otherwise.
 std::wstring NetworkFailureMessage(const char* checkText, LANGID uiLanguage);

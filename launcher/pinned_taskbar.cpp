@@ -15,6 +15,7 @@
 #include "shortcut_file.h"
 #include "shortcut_finder.h"
 #include "string_util.h"
+#include "unique_resource.h"
 
 namespace {
 
@@ -28,9 +29,15 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
 }  // namespace
 
 void CLauncherApp::UpdateDeprecatedPinnedTaskBar() {
+  const std::wstring folder = Utils::GetAppDataPath(kPinnedTaskBarFolder);
+  // Reading and updating shortcuts needs COM, and entering COM loads the
+  // window libraries while the application is starting: only a folder with
+  // shortcuts in it pays for that.
+  if (!Utils::HasShortcutEntries(folder)) return;
+  const Utils::ComApartment com;
   std::vector<CShortcutInfo> pinned;
   Utils::EnumShortcuts(
-      Utils::GetAppDataPath(kPinnedTaskBarFolder),
+      folder,
       [this](const CShortcutInfo& info, bool* match, bool*) {
         *match = Utils::StartsWith(info.m_targetPath, m_installDir);
       },

@@ -50,7 +50,7 @@ LANGUAGES = {
                error="无法安装到该文件夹，请重新选择",
                percent="已安装 0%"),
     "jp": dict(install="今すぐインストール", install_width=154,
-               autorun="PC 起動時にを自動起動", autorun_width=150,
+               autorun="PC 起動時に自動起動", autorun_width=150,
                options="カスタムオプション", options_width=120, options_padding="15,-1,0,0",
                path="C:\\Users\\user\\AppData\\Local\\Qorvane3.0\\",
                error="当該フォルダにインストールできません。",
@@ -81,9 +81,9 @@ MAIN_WINDOW = """<?xml version="1.0" encoding="utf-8"?>
       <VerticalLayout name="start_panel" padding="0,28">
         <HorizontalLayout name="start_area" height="32">
           <HorizontalLayout/>
-          <Button name="start_install" width="{install_width}" text="{install}" font="0" align="center"
+          <Button name="start_install" tabindex="1" default="true" width="{install_width}" text="{install}" font="0" align="center"
                   textcolor="#FFFFFFFF" bkcolor="#FF3370FF" hotbkcolor="#FF4383FD" pushedbkcolor="#FF245BDB"
-                  radius="3,3"/>
+                  disabledbkcolor="#FFBACEFD" disabledtextcolor="#FFFFFFFF" radius="3,3"/>
           <HorizontalLayout/>
         </HorizontalLayout>
         <HorizontalLayout name="path_area" padding="0,30" height="28">
@@ -92,7 +92,7 @@ MAIN_WINDOW = """<?xml version="1.0" encoding="utf-8"?>
                             bordercolor="#FFDFE0E3">
             <Edit name="path_text" padding="7,2,0,1" height="24" readonly="true" font="0" align="left"
                   textcolor="#FF1F2329" textpadding="0,0,0,0" endellipsis="true" text="{path}"/>
-            <Button name="select_path" padding="5,7" width="14" height="14" normalimage="skin/folder_normal.png"
+            <Button name="select_path" tabindex="3" padding="5,7" width="14" height="14" normalimage="skin/folder_normal.png"
                     hotimage="skin/folder_hover.png" pushedimage="skin/folder_press.png"/>
             <HorizontalLayout width="5"/>
           </HorizontalLayout>
@@ -106,7 +106,7 @@ MAIN_WINDOW = """<?xml version="1.0" encoding="utf-8"?>
         <HorizontalLayout name="autorun_area" padding="0,5" height="12">
           <HorizontalLayout/>
           <HorizontalLayout width="{autorun_width}">
-            <Option name="autorun_check" selected="true" font="3" align="left" textcolor="#FF1F2329"
+            <Option name="autorun_check" tabindex="4" selected="true" font="3" align="left" textcolor="#FF1F2329"
                     textpadding="15,0,0,0" text="{autorun}"
                     normalimage="file='skin/check_off_normal.png' dest='1,1,11,11'"
                     hotimage="file='skin/check_off_hover.png' dest='1,1,11,11'"
@@ -121,7 +121,7 @@ MAIN_WINDOW = """<?xml version="1.0" encoding="utf-8"?>
         <HorizontalLayout name="option_switch_area" padding="0,23" height="11">
           <HorizontalLayout/>
           <HorizontalLayout width="{options_width}">
-            <Option name="option_switch" selected="false" font="3" align="left" textcolor="#FF3370FF"
+            <Option name="option_switch" tabindex="2" selected="false" font="3" align="left" textcolor="#FF3370FF"
                     textpadding="{options_padding}" text="{options}"
                     normalimage="file='skin/expand_hover.png' dest='0,0,11,11'"
                     hotimage="file='skin/expand_press.png' dest='0,0,11,11'"
@@ -170,7 +170,7 @@ MESSAGE_BOX = """<?xml version="1.0" encoding="utf-8"?>
         <Button name="no" float="true" pos="176,0,276,32" width="100" height="32" font="1" textcolor="#FF1F2319"
                 bordersize="1" bordercolor="#FFDEE0E3" radius="4,4" bkcolor="#00000000" hotbkcolor="#0F000000"
                 pushedbkcolor="#2F000000" align="center" text="No"/>
-        <Button name="yes" float="true" pos="292,0,392,32" width="100" height="32" font="1" textcolor="#FFFFFFFF"
+        <Button name="yes" default="true" float="true" pos="292,0,392,32" width="100" height="32" font="1" textcolor="#FFFFFFFF"
                 bkcolor="#FF3370FF" hotbkcolor="#DF3370FF" pushedbkcolor="#EF3370FF" radius="4,4" align="center"
                 text="Yes"/>
       </HorizontalLayout>

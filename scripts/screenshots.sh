@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Takes pictures of the installer's window under Xvfb: the start, the custom
 # options, the exit confirmation (English, Chinese and Japanese, at 100 % and
-# 150 %), and in English a folder error, the progress, the running-application
-# prompt, the second-installer prompt and the failure prompt. Uses a Wine
+# 150 %), and in English the keyboard focus, a folder error, the progress, the
+# running-application prompt, the second-installer prompt and the failure
+# prompt. Uses a Wine
 # prefix of its own (build/screenshots-prefix) and the built installer.
 #
 #   scripts/screenshots.sh [output folder]   (default: build/screenshots)
 #
 # Wine without a compositing manager draws the translucent shadow of a layered
-# window opaque, so each picture is cut to the window's content (the window
-# less its 39, 27, 39, 51 shadow band); prompts are also taken on their own.
+# window opaque, so each picture is cut to the window's content inside the
+# shadow (the window less 40, 28, 40, 52) with its rounded corners, laid on a
+# light desktop.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build/screenshots}
@@ -55,16 +57,28 @@ wait_height() {
   done
   return 1
 }
-# Cuts the content of window "id width height x y" out of the screen.
+# Cuts the content of window "id width height x y" out of the screen and
+# lays it on a light desktop: the crop starts inside the shadow's inner edge
+# (40, 28, 41, 53: the white ends a pixel early on the right and at the
+# bottom), and the content's rounded corners are masked, so no pixel
+# of the shadow that Wine draws opaque is left.
 shot() {
-  local name=$1 id w h x y
+  local name=$1 id w h x y cw ch r
   read -r id w h x y <<<"$2"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   sleep 0.3
   import -window root "$out/.screen.png"
-  convert "$out/.screen.png" -crop "$((WIDTH - 78))x$((HEIGHT - 78))+$((X + 39))+$((Y + 27))" +repage \
+  cw=$((WIDTH - 81))
+  ch=$((HEIGHT - 81))
+  r=$(( 4 * (WIDTH - 78) / ${3:-640} ))
+  convert "$out/.screen.png" -crop "${cw}x${ch}+$((X + 40))+$((Y + 28))" +repage "$out/.content.png"
+  convert -size "${cw}x${ch}" xc:black -fill white \
+    -draw "roundrectangle 0,0 $((cw - 1)),$((ch - 1)) $r,$r" "$out/.mask.png"
+  convert -size "$((cw + 24))x$((ch + 24))" xc:'#E9ECF1' \
+    \( "$out/.content.png" "$out/.mask.png" -alpha off -compose copy_opacity -composite \) \
+    -geometry +12+12 -compose over -composite \
     -define png:exclude-chunks=date,time -strip "$out/$name.png"
-  rm -f "$out/.screen.png"
+  rm -f "$out/.screen.png" "$out/.content.png" "$out/.mask.png"
   echo "  $name.png"
 }
 scaled() { echo $(( ($1 - 78) * $2 / 100 + 78 )); }
@@ -107,11 +121,21 @@ for scale in 100 150; do
     click $(content_point "$main" 320 10 "$scale")
     xdotool key Escape
     box=$(wait_window "$(scaled 498 "$scale")")
-    shot "$tag-exit-prompt" "$box"
+    shot "$tag-exit-prompt" "$box" 420
     prompt_button "$box" no "$scale"
     sleep 1
   done
 done
+
+# English at 100 %: the keyboard focus on "Custom Options" after two Tabs.
+fresh_prefix
+start_installer --lang=en
+main=$(wait_window 718)
+wait_height "${main%% *}" 478
+xdotool key Tab sleep 0.2 key Tab
+sleep 0.5
+shot en-100-keyboard-focus "$main"
+tavik_wine_stop "$prefix"
 
 # English at 100 %: a folder that cannot be written (a missing drive).
 fresh_prefix
@@ -134,19 +158,19 @@ shot en-100-progress "$main"
 sleep 5  # the install ends and the launcher starts the sample application
 start_installer --lang=en
 box=$(wait_window 498)
-shot en-100-running-app-prompt "$box"
+shot en-100-running-app-prompt "$box" 420
 prompt_button "$box" yes 100  # "Install Now" ends the application
 main=$(wait_window 718)
 start_installer --lang=en
 sleep 1
 box=$(windows | awk '$2 == 498' | head -n 1)
 [ -n "$box" ] || box=$(wait_window 498)
-shot en-100-second-installer-prompt "$box"
+shot en-100-second-installer-prompt "$box" 420
 tavik_wine_stop "$prefix"
 
 # The failure prompt: an unattended install into a missing drive.
 fresh_prefix
 start_installer --S 'Q:\missing\4.9.5'
 box=$(wait_window 498)
-shot en-100-failure-prompt "$box"
+shot en-100-failure-prompt "$box" 420
 echo "screenshots: $out"

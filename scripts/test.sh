@@ -15,7 +15,7 @@ TAVIK_SIGN_PKCS12="$signing/signer.p12" TAVIK_SIGN_PASSWORD_FILE="$signing/passw
 . "$root/scripts/wine-prefix.sh"
 . "$root/scripts/display.sh"
 prefix="$root/build/wineprefix"
-trap 'tavik_wine_stop "$prefix"; tavik_display_stop' EXIT
+trap 'tavik_wine_stop "$prefix"; tavik_wine_stop "$prefix-plain"; tavik_display_stop' EXIT
 # Tests open real windows: they need an X display before Wine starts.
 tavik_display_ready
 tavik_wine_prefix_ready "$prefix"

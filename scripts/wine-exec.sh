@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs a Windows program in the suite's private Wine prefix:
-#   wine-exec.sh PREFIX PROGRAM [ARGS...]
-# Used by CTest as the cross-compiling emulator.
+#   wine-exec.sh [--plain] PREFIX PROGRAM [ARGS...]
+# Used by CTest as the cross-compiling emulator. --plain: a prefix without the
+# CJK font substitute (see tavik_wine_prefix_ready).
 set -euo pipefail
+plain=
+if [ "${1:-}" = --plain ]; then
+  plain=plain
+  shift
+fi
 prefix=$1
 shift
 . "$(dirname "$0")/wine-prefix.sh"
-tavik_wine_prefix_ready "$prefix"
+tavik_wine_prefix_ready "$prefix" $plain
 export WINEPREFIX=$prefix WINEDEBUG=-all
 exec wine "$@"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Functions for the private Wine prefix the suite runs in. Source this file.
 #
-#   tavik_wine_prefix_ready PREFIX   create the prefix once (Windows 10, CJK font
-#                                    substitute, unmanaged windows) and make sure
-#                                    its server and services run, detached from
-#                                    our output
+#   tavik_wine_prefix_ready PREFIX [plain]
+#                                    create the prefix once (Windows 10, CJK font
+#                                    substitute unless "plain", unmanaged windows)
+#                                    and make sure its server and services run,
+#                                    detached from our output
 #   tavik_wine_stop PREFIX           end the prefix's server and its processes
 #
 # Wine's background processes inherit the standard streams of whatever starts
@@ -36,7 +37,7 @@ tavik_wine_sandbox_user_folders() {
 }
 
 tavik_wine_prefix_ready() {
-  local prefix=$1
+  local prefix=$1 plain=${2:-}
   mkdir -p "$prefix"
   prefix=$(cd "$prefix" && pwd)
   tavik_wine_server_running "$prefix" && return 0
@@ -48,8 +49,11 @@ tavik_wine_prefix_ready() {
     if [ ! -f "$prefix/.tavik-ready" ]; then
       wineboot --init </dev/null >/dev/null 2>&1 9>&-
       wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 9>&-
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-        /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
+      # A plain prefix keeps Wine's own fonts: the skin's face is missing there.
+      if [ "$plain" != plain ]; then
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+          /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
+      fi
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-ready"
     fi

@@ -1,5 +1,7 @@
 #include "button.h"
 
+#include <oleacc.h>
+
 #include "paint_manager.h"
 
 namespace Toolkit {
@@ -38,6 +40,11 @@ void CButtonUI::SetPushedBkColor(Colour colour) {
   Invalidate();
 }
 
+void CButtonUI::SetDisabledBkColor(Colour colour) {
+  m_disabledBkColor = colour;
+  Invalidate();
+}
+
 bool CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
   const std::wstring key = AsciiLower(name);
   Colour colour = 0;
@@ -53,6 +60,8 @@ bool CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
     if (ParseColour(value, colour)) SetHotBkColor(colour);
   } else if (key == L"pushedbkcolor") {
     if (ParseColour(value, colour)) SetPushedBkColor(colour);
+  } else if (key == L"disabledbkcolor") {
+    if (ParseColour(value, colour)) SetDisabledBkColor(colour);
   } else if (key == L"hottextcolor") {
     if (ParseColour(value, colour)) m_hotTextColor = colour;
   } else if (key == L"pushedtextcolor") {
@@ -95,6 +104,7 @@ void CButtonUI::Activate() {
 }
 
 Colour CButtonUI::GetStateBkColor() const {
+  if (!m_enabled && (m_disabledBkColor >> 24) != 0) return m_disabledBkColor;
   if (m_enabled && m_pushed && (m_pushedBkColor >> 24) != 0) return m_pushedBkColor;
   if (m_enabled && (m_hot || m_pushed) && (m_hotBkColor >> 24) != 0) return m_hotBkColor;
   return m_bkColor;
@@ -124,6 +134,7 @@ void COptionUI::Selected(bool selected, bool notify) {
   if (m_selected == selected) return;
   m_selected = selected;
   Invalidate();
+  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
   if (notify && m_manager) m_manager->SendNotify(this, kNotifySelectChanged);
 }
 
@@ -170,6 +181,20 @@ std::wstring COptionUI::StateImage() const {
   if (m_enabled && (m_hot || m_pushed) && !m_selectedHotImage.empty()) return m_selectedHotImage;
   if (!m_selectedImage.empty()) return m_selectedImage;
   return CButtonUI::StateImage();
+}
+
+DWORD CButtonUI::GetAccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
+
+std::wstring CButtonUI::GetAccessibleDefaultAction() const { return L"Press"; }
+
+DWORD COptionUI::GetAccessibleRole() const { return ROLE_SYSTEM_CHECKBUTTON; }
+
+DWORD COptionUI::GetAccessibleState() const {
+  return CButtonUI::GetAccessibleState() | (m_selected ? STATE_SYSTEM_CHECKED : 0);
+}
+
+std::wstring COptionUI::GetAccessibleDefaultAction() const {
+  return m_selected ? L"Uncheck" : L"Check";
 }
 
 }  // namespace Toolkit

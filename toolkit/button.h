@@ -1,7 +1,9 @@
 // Buttons and options (check boxes and toggles).
 //
 // Button attributes (besides the label's): normalimage, hotimage, pushedimage,
-// disabledimage, hotbkcolor, pushedbkcolor, hottextcolor, pushedtextcolor.
+// disabledimage, hotbkcolor, pushedbkcolor, disabledbkcolor, hottextcolor,
+// pushedtextcolor. A disabled button without a disabled colour keeps its
+// background.
 // A click (button pressed and released over it) raises "click".
 //
 // Option attributes: selected, selectedimage, selectedhotimage,
@@ -26,6 +28,7 @@ class CButtonUI : public CLabelUI {
   void SetDisabledImage(const std::wstring& image);
   void SetHotBkColor(Colour colour);
   void SetPushedBkColor(Colour colour);
+  void SetDisabledBkColor(Colour colour);
 
   bool IsHot() const { return m_hot; }
   bool IsPushed() const { return m_pushed; }
@@ -33,6 +36,8 @@ class CButtonUI : public CLabelUI {
   bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void DoEvent(const TEventUI& event) override;
   void Activate() override;
+  DWORD GetAccessibleRole() const override;
+  std::wstring GetAccessibleDefaultAction() const override;
 
  protected:
   Colour GetStateBkColor() const override;
@@ -49,6 +54,7 @@ class CButtonUI : public CLabelUI {
   std::wstring m_disabledImage;
   Colour m_hotBkColor = 0;
   Colour m_pushedBkColor = 0;
+  Colour m_disabledBkColor = 0;
   Colour m_hotTextColor = 0;
   Colour m_pushedTextColor = 0;
 };
@@ -67,6 +73,10 @@ class COptionUI : public CButtonUI {
 
   bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void Activate() override;
+  // A check box: checked while selected.
+  DWORD GetAccessibleRole() const override;
+  DWORD GetAccessibleState() const override;
+  std::wstring GetAccessibleDefaultAction() const override;
 
  protected:
   std::wstring StateImage() const override;

@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include <oleacc.h>
+
 #include "paint_manager.h"
 #include "render.h"
 
@@ -17,19 +19,30 @@ void CControlUI::SetText(const std::wstring& text) {
   if (m_text == text) return;
   m_text = text;
   Invalidate();
+  if (m_manager && m_accessibleName.empty()) {
+    m_manager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
+  }
 }
 
 void CControlUI::SetVisible(bool visible) {
   if (m_visible == visible) return;
   m_visible = visible;
   NeedUpdate();
+  if (m_manager) m_manager->NotifyAccessible(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
   Invalidate();
+  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
 }
+
+std::wstring CControlUI::GetAccessibleName() const {
+  return m_accessibleName.empty() ? GetText() : m_accessibleName;
+}
+
+DWORD CControlUI::GetAccessibleState() const { return m_enabled ? 0 : STATE_SYSTEM_UNAVAILABLE; }
 
 void CControlUI::SetFixedWidth(int width) {
   if (width < 0) width = 0;
@@ -146,6 +159,10 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
     if (ParseInt(value, number)) SetBottomBorderSize(number);
   } else if (key == L"radius") {
     SetBorderRound(ParseSize(value));
+  } else if (key == L"tabindex") {
+    if (ParseInt(value, number)) SetTabIndex(number);
+  } else if (key == L"default") {
+    SetDefaultButton(ParseBool(value));
   } else {
     return false;
   }

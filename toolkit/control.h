@@ -9,7 +9,9 @@
 // scaled), float (placed at pos instead of in the flow), pos ("l,t,r,b"
 // relative to the parent; a fixed width or height overrides the pos size),
 // bkcolor, bkimage, bordercolor, bordersize (all sides), topbordersize,
-// bottombordersize, radius ("x,y" corner radius).
+// bottombordersize, radius ("x,y" corner radius), tabindex (place in the
+// focus order, see focus_order.h), default (the button Enter presses when no
+// button has the focus).
 #pragma once
 
 #include <windows.h>
@@ -92,6 +94,26 @@ class CControlUI {
   virtual CControlUI* FindControlAt(POINT pt);
   // Whether the control takes mouse input (buttons and options).
   virtual bool IsMouseTarget() const { return false; }
+  // Whether the control can take the keyboard focus (the controls a user can
+  // press: those that take mouse input).
+  virtual bool CanTakeFocus() const { return IsMouseTarget(); }
+  int GetTabIndex() const { return m_tabIndex; }
+  void SetTabIndex(int index) { m_tabIndex = index; }
+  bool IsDefaultButton() const { return m_defaultButton; }
+  void SetDefaultButton(bool isDefault) { m_defaultButton = isDefault; }
+
+  // For screen readers (see accessible.h). A role of 0 keeps the control out
+  // of the accessible tree (layouts); the name is the accessible name when
+  // set (image buttons), else the text.
+  virtual DWORD GetAccessibleRole() const { return 0; }
+  std::wstring GetAccessibleName() const;
+  void SetAccessibleName(const std::wstring& name) { m_accessibleName = name; }
+  // STATE_SYSTEM_* flags the control itself knows (unavailable, checked,
+  // read-only); visibility and focus are added by the accessible object.
+  virtual DWORD GetAccessibleState() const;
+  virtual std::wstring GetAccessibleValue() const { return std::wstring(); }
+  // Empty when the control has no action.
+  virtual std::wstring GetAccessibleDefaultAction() const { return std::wstring(); }
 
   // Layout and painting, driven by the paint manager.
   // The size the control wants in pixels within `available`; 0 in a
@@ -140,6 +162,9 @@ class CControlUI {
   Colour m_borderColor = 0;
   RECT m_borderSizes = {0, 0, 0, 0};
   SIZE m_radius = {0, 0};
+  int m_tabIndex = 0;
+  bool m_defaultButton = false;
+  std::wstring m_accessibleName;
 };
 
 }  // namespace Toolkit

@@ -1,5 +1,7 @@
 #include "label.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "paint_manager.h"
@@ -144,6 +146,18 @@ std::wstring CEditUI::GetClass() const { return L"EditUI"; }
 bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
   if (AsciiLower(name) == L"readonly") return true;
   return CLabelUI::SetAttribute(name, value);
+}
+
+}  // namespace Toolkit
+
+namespace Toolkit {
+
+DWORD CLabelUI::GetAccessibleRole() const { return ROLE_SYSTEM_STATICTEXT; }
+
+DWORD CEditUI::GetAccessibleRole() const { return ROLE_SYSTEM_TEXT; }
+
+DWORD CEditUI::GetAccessibleState() const {
+  return CLabelUI::GetAccessibleState() | STATE_SYSTEM_READONLY;
 }
 
 }  // namespace Toolkit

@@ -15,6 +15,7 @@ namespace Toolkit {
 class CLabelUI : public CControlUI {
  public:
   std::wstring GetClass() const override;
+  DWORD GetAccessibleRole() const override;
   void SetText(const std::wstring& text) override;
 
   int GetFont() const { return m_font; }
@@ -68,6 +69,10 @@ class CEditUI : public CLabelUI {
   std::wstring GetClass() const override;
   bool IsReadOnly() const { return true; }
   bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  // Read-only text whose value is its text.
+  DWORD GetAccessibleRole() const override;
+  DWORD GetAccessibleState() const override;
+  std::wstring GetAccessibleValue() const override { return GetText(); }
 };
 
 }  // namespace Toolkit

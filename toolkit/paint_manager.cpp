@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "accessible.h"
 #include "dpi.h"
+#include "focus_order.h"
 #include "gdiplus_session.h"
 #include "log_sink.h"
 #include "render.h"
@@ -22,6 +24,8 @@ const UINT g_setDpiMessage = ::RegisterWindowMessageW(L"WM_DUILIB_SETDPI");
 // notifications delivered from the queue.
 const UINT g_repaintMessage = ::RegisterWindowMessageW(L"TavikToolkitRepaint");
 const UINT g_notifyMessage = ::RegisterWindowMessageW(L"TavikToolkitNotify");
+// A press asked for by an accessibility client: wParam is the child id.
+const UINT g_activateMessage = ::RegisterWindowMessageW(L"TavikToolkitActivate");
 
 std::mutex g_managersMutex;
 std::vector<CPaintManagerUI*> g_managers;
@@ -55,9 +59,12 @@ CPaintManagerUI::~CPaintManagerUI() {
     std::lock_guard<std::mutex> lock(g_managersMutex);
     g_managers.erase(std::remove(g_managers.begin(), g_managers.end(), this), g_managers.end());
   }
+  ReleaseAccessible();
   // Controls reap themselves from this manager while the tree goes.
   m_hot = nullptr;
   m_pushed = nullptr;
+  m_focus = nullptr;
+  m_spacePressed = nullptr;
   m_root.reset();
 }
 
@@ -124,6 +131,8 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root) {
   if (!root) return false;
   m_hot = nullptr;
   m_pushed = nullptr;
+  m_focus = nullptr;
+  m_spacePressed = nullptr;
   m_root.reset(root);
   m_root->SetManager(this, nullptr);
   NeedUpdate();
@@ -325,6 +334,7 @@ void CPaintManagerUI::Paint(HDC target) {
         &clear, Gdiplus::Rect(dirty.left, dirty.top, RectWidth(dirty), RectHeight(dirty)));
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     if (m_root) m_root->DoPaint(graphics, dirty);
+    PaintFocusRing(graphics);
     graphics.Flush(Gdiplus::FlushIntentionSync);
   }
   Present(target, dirty);
@@ -458,6 +468,15 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     result = 0;
     return true;
   }
+  if (msg == g_activateMessage) {
+    const std::vector<CControlUI*> children = AccessibleChildren(*this);
+    if (wParam >= 1 && wParam <= children.size()) {
+      CControlUI* control = children[wParam - 1];
+      if (control->IsEnabled() && IsShownInTree(control)) control->Activate();
+    }
+    result = 0;
+    return true;
+  }
   if (msg == g_notifyMessage) {
     if (!m_asyncNotify.empty()) {
       TNotifyUI notify = m_asyncNotify.front();
@@ -505,6 +524,27 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
       m_trackingMouse = false;
       if (!m_pushed) SetHot(nullptr);
       return false;
+    case WM_KEYDOWN:
+      if (HandleKeyDown(wParam)) {
+        result = 0;
+        return true;
+      }
+      return false;
+    case WM_KEYUP:
+      if (HandleKeyUp(wParam)) {
+        result = 0;
+        return true;
+      }
+      return false;
+    case WM_GETOBJECT:
+      return AnswerGetObject(wParam, lParam, result);
+    case WM_DESTROY:
+      ReleaseAccessible();
+      return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateFocusRing();
+      return false;
     case WM_NCMOUSEMOVE:
       if (!m_pushed) SetHot(nullptr);
       return false;
@@ -513,6 +553,8 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
       const POINT pt = PointFromLParam(lParam);
       CControlUI* control = FindEventControl(pt);
       if (!control || !control->IsEnabled()) return false;
+      // A pressed control takes the focus, as the system's buttons do.
+      if (IsFocusable(control)) SetFocus(control);
       m_pushed = control;
       SetHot(control);
       ::SetCapture(m_window);
@@ -558,6 +600,8 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 void CPaintManagerUI::ReapObjects(CControlUI* control) {
   if (m_hot == control) m_hot = nullptr;
   if (m_pushed == control) m_pushed = nullptr;
+  if (m_focus == control) m_focus = nullptr;
+  if (m_spacePressed == control) m_spacePressed = nullptr;
   for (TNotifyUI& notify : m_asyncNotify) {
     if (notify.pSender == control) notify.pSender = nullptr;
   }

@@ -28,6 +28,8 @@
 
 namespace Toolkit {
 
+class CAccessibleClient;
+
 // The message the toolkit sends a window when its scale changes: old scale in
 // the low 16 bits of wParam, new scale in the high 16 bits. A window that
 // returns 0 is resized by new ÷ old by the toolkit. Registered under the name
@@ -124,6 +126,28 @@ class CPaintManagerUI {
   // down; false before the first paint.
   bool CopySurface(std::vector<uint32_t>& pixels, SIZE& size) const;
 
+  // ---- Keyboard focus (see focus_order.h) ----
+  // The control with the keyboard focus while it can have it, else null.
+  CControlUI* GetFocus() const;
+  // Moves the focus (null: no control); controls that cannot take it are
+  // ignored. Repaints the focus ring and tells accessibility clients.
+  void SetFocus(CControlUI* control);
+  // Tab (forward) or Shift+Tab: the next or previous control of the focus
+  // order, wrapping around. False when no control can take the focus.
+  bool MoveFocus(bool forward);
+  // Whether the focus ring is drawn: from the first key that moves or uses
+  // the focus on, while the window has the keyboard focus.
+  bool IsFocusRingShown() const;
+  // The area the focus ring of control covers.
+  RECT FocusRingRect(const CControlUI* control) const;
+
+  // ---- Accessibility (see accessible.h) ----
+  // Raises a WinEvent for control (its child id; the window itself for null)
+  // when control is in the accessible tree.
+  void NotifyAccessible(DWORD event, const CControlUI* control);
+  // Presses control from the window's queue (accDoDefaultAction).
+  void ActivateLater(CControlUI* control);
+
   // ---- Notifications and filters ----
   void AddNotifier(INotifyUI* notifier);
   void RemoveNotifier(INotifyUI* notifier);
@@ -159,6 +183,14 @@ class CPaintManagerUI {
   void SetHot(CControlUI* control);
   void DeliverNotify(TNotifyUI& msg);
   bool PreMessageHandler(const MSG* msg);
+  // Tab, Shift+Tab, Space and Enter; true when the key was used.
+  bool HandleKeyDown(WPARAM key);
+  bool HandleKeyUp(WPARAM key);
+  void PaintFocusRing(Gdiplus::Graphics& graphics);
+  // WM_GETOBJECT for the client area; false for other objects.
+  bool AnswerGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void ReleaseAccessible();
+  void InvalidateFocusRing();
 
   HWND m_window = nullptr;
   DWORD m_threadId = 0;
@@ -183,6 +215,10 @@ class CPaintManagerUI {
   CControlUI* m_hot = nullptr;
   CControlUI* m_pushed = nullptr;
   bool m_trackingMouse = false;
+  CControlUI* m_focus = nullptr;
+  CControlUI* m_spacePressed = nullptr;  // pushed by Space until it goes up
+  bool m_keyboardUsed = false;
+  CAccessibleClient* m_accessible = nullptr;  // one reference, made on request
 
   std::vector<INotifyUI*> m_notifiers;
   std::vector<IMessageFilterUI*> m_messageFilters;

@@ -1,7 +1,12 @@
 #include "progress.h"
 
-#include <algorithm>
+#include <oleacc.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "paint_manager.h"
 #include "render.h"
 
 namespace Toolkit {
@@ -27,6 +32,15 @@ void CProgressUI::SetValue(int value) {
   if (value == m_value) return;
   m_value = value;
   Invalidate();
+  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
+}
+
+DWORD CProgressUI::GetAccessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
+
+std::wstring CProgressUI::GetAccessibleValue() const {
+  const int span = std::abs(m_max - m_min);
+  const int percent = span > 0 ? ::MulDiv(std::abs(m_value - std::min(m_min, m_max)), 100, span) : 0;
+  return std::to_wstring(percent) + L"%";
 }
 
 void CProgressUI::SetForeColor(Colour from, Colour to) {

@@ -23,6 +23,9 @@ class CProgressUI : public CControlUI {
   void SetForeColor(Colour from, Colour to);
 
   bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
+  // A progress bar whose value is the percentage of its range ("40%").
+  DWORD GetAccessibleRole() const override;
+  std::wstring GetAccessibleValue() const override;
 
  protected:
   void PaintStatusImage(Gdiplus::Graphics& graphics) override;

@@ -163,9 +163,18 @@ void DrawSkinImage(Gdiplus::Graphics& graphics, const RECT& rc, const CImageData
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
     Gdiplus::Bitmap* piece = image.Part(sl, st, sr - sl, sb - st);
     if (!piece) return;
-    graphics.DrawImage(piece, ToRectF(MakeRect(dl, dt, dr, db)), 0, 0,
+    // Wine's GDI+ leaves the first row or column of a stretched image empty
+    // at some ratios (a transparent seam across the frame at 150 %): a
+    // stretched part starts one pixel early and is clipped to its place.
+    const int leadX = (dr - dl) != (sr - sl) ? 1 : 0;
+    const int leadY = (db - dt) != (sb - st) ? 1 : 0;
+    Gdiplus::Region previous;
+    graphics.GetClip(&previous);
+    graphics.IntersectClip(Gdiplus::Rect(dl, dt, dr - dl, db - dt));
+    graphics.DrawImage(piece, ToRectF(MakeRect(dl - leadX, dt - leadY, dr, db)), 0, 0,
                        static_cast<Gdiplus::REAL>(sr - sl), static_cast<Gdiplus::REAL>(sb - st),
                        Gdiplus::UnitPixel, &attributes);
+    graphics.SetClip(&previous);
   };
 
   const RECT& c = description.corner;

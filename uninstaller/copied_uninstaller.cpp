@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "argument_quoting.h"
 #include "format.h"
 #include "known_folders.h"
 #include "path_util.h"
@@ -19,15 +20,17 @@ bool IsCopiedUninstallerPath(const std::wstring& path) {
 
 namespace {
 
-// The arguments as the run-time split them, quotes already taken off; they
-// are passed on as they are.
+// The arguments as the run-time split them, each quoted again so that the
+// copy reads back the same list: joined as they were split, an argument with a
+// space or a quote would break into several, or open a quote that swallows the
+// --source_path and --quiet that follow it.
 std::wstring JoinOwnArguments() {
   std::wstring joined;
   if (__wargv == nullptr) return joined;
   for (int i = 0; i < __argc; ++i) {
     if (__wargv[i] == nullptr) break;
     if (i > 0) joined += L' ';
-    joined += __wargv[i];
+    joined += Utils::QuoteArgument(__wargv[i]);
   }
   return joined;
 }

@@ -17,8 +17,10 @@ bool IsCopiedUninstallerPath(const std::wstring& path);
 
 // Copies the running program to "<temporary folder><tag>-copied.exe"
 // (replacing a file of that name) and starts the copy through the shell with
-// this run's arguments as the run-time split them, program path first, joined
-// with single spaces, then --source_path="<own path>"; the own folder is its
+// this run's arguments as the run-time split them, program path first, each
+// quoted so that the copy reads the same list back (Utils::QuoteArgument) and
+// joined with single spaces, then --source_path="<own path>" (a module path
+// holds no quote and ends in no backslash); the own folder is its
 // working directory. Returns the own path when the copy was started. Returns
 // empty when this program already is the copy, or after a warning box when the
 // copy could not be written or started. copyProcess, when given, receives the

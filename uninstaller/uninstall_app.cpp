@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "canonical_path.h"
 #include "copied_uninstaller.h"
 #include "exit_codes.h"
 #include "format.h"
@@ -97,6 +98,9 @@ int CUninstallApp::_RunUninstall() {
   const std::wstring sourcePath = GetOption(L"source_path");
   if (!sourcePath.empty()) installRoot = Utils::GetDirectory(sourcePath);
   if (installRoot.empty()) installRoot = Utils::GetModuleDirectory();
+  // One name for the root: started through a short name, another drive letter
+  // or another case, it must still find the processes and files it removes.
+  installRoot = Utils::CanonicalPath(installRoot);
 
   std::wstring versionFile;
   if (!Utils::HasVersionFile(installRoot, &versionFile)) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "app.h"
@@ -11,15 +12,20 @@
 #include "lock_holders.h"
 #include "log.h"
 #include "path_util.h"
+#include "process_control.h"
 #include "process_finder.h"
+#include "product_entries.h"
 #include "registry_records.h"
 #include "registry_util.h"
 #include "shell_notify.h"
 #include "shortcut_finder.h"
+#include "unique_resource.h"
 #include "version_dirs.h"
 
 namespace UninstallUtils {
 namespace {
+
+constexpr DWORD kLockHolderWaitMs = 15000;
 
 // Launchers that older installs left in the install root, in the order they
 // are removed.
@@ -84,7 +90,8 @@ void RemoveShortcuts(const CProductConfig& config, const UninstallPaths& paths) 
 
 // The application's processes in version directories of the root: the
 // current executable name ("new") first, then older names ("old").
-void EndProductProcesses(const CProductConfig& config, const std::wstring& root) {
+void EndProductProcesses(const CProductConfig& config, const std::wstring& root,
+                         Utils::CEndedProcesses& ended) {
   FoundProcessLists found;
   Utils::FindProductProcesses(config, found, root);
   const std::vector<CFoundProcess>& oldProcesses = found.first;
@@ -92,25 +99,62 @@ void EndProductProcesses(const CProductConfig& config, const std::wstring& root)
   if (oldProcesses.empty() && newProcesses.empty()) return;
   LogInfo(L"UninstallUtils::Uninstall kill ruvik processes'");
   for (const CFoundProcess& process : newProcesses) {
-    Utils::ForceTerminateProcess(process.m_processId);
+    ended.End(process.m_processId, 0);
     LogInfo(L"UninstallUtils::Uninstall kill new ruvik processes pid=%d, %s'",
             static_cast<int>(process.m_processId), process.m_path.c_str());
   }
   for (const CFoundProcess& process : oldProcesses) {
-    Utils::ForceTerminateProcess(process.m_processId);
+    ended.End(process.m_processId, 0);
     LogInfo(L"UninstallUtils::Uninstall kill old ruvik processes pid=%d, %s'",
             static_cast<int>(process.m_processId), process.m_path.c_str());
   }
 }
 
-// Every other process that holds a file below the root open.
-void EndLockHolders(const std::wstring& root) {
+// The lock-holder search of one uninstall, run on a thread of its own.
+struct LockHolderQuery {
+  std::wstring root;
   std::vector<CLockHolderInfo> holders;
-  if (!Utils::FindLockHolders(root, holders)) return;
+  bool found = false;
+};
+
+DWORD WINAPI QueryLockHolders(void* query) {
+  auto* owned = static_cast<LockHolderQuery*>(query);
+  owned->found = Utils::FindLockHolders(owned->root, owned->holders);
+  return 0;
+}
+
+// The search reads every handle of every process and can get stuck in a
+// system call on one of them; the uninstall never waits for it longer than
+// the installer does.
+bool FindLockHoldersBounded(const std::wstring& root, std::vector<CLockHolderInfo>& holders) {
+  auto query = std::make_unique<LockHolderQuery>();
+  query->root = root;
+  Utils::UniqueHandle thread(::CreateThread(nullptr, 0, QueryLockHolders, query.get(), 0, nullptr));
+  if (!thread) return false;
+  if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
+    // Left to run, never terminated: a thread ended inside the heap or the
+    // log would hold their locks forever. Its data goes with it.
+    query.release();
+    LogError(L"UninstallUtils::TIMEOUT when try to kill process lock files in '%s', skip",
+             root.c_str());
+    return false;
+  }
+  holders = std::move(query->holders);
+  return query->found;
+}
+
+// Every other process that holds one of the product's files in the root
+// open; a user's own file in the root is no reason to end its program.
+void EndLockHolders(const CProductConfig& config, const std::wstring& root,
+                    Utils::CEndedProcesses& ended) {
+  std::vector<CLockHolderInfo> holders;
+  if (!FindLockHoldersBounded(root, holders)) return;
+  const CProductEntries entries(config, root);
   const DWORD self = ::GetCurrentProcessId();
   for (const CLockHolderInfo& holder : holders) {
+    if (!entries.Contains(holder.m_filePath)) continue;
     if (holder.m_processId == self) continue;
-    Utils::ForceTerminateProcess(holder.m_processId);
+    ended.End(holder.m_processId, 0);
     LogWarn(L"UninstallUtils::Uninstall kill process(%d:%s) for '%s'",
             static_cast<int>(holder.m_processId), holder.m_processPath.c_str(),
             holder.m_filePath.c_str());
@@ -208,8 +252,13 @@ int Uninstall(const std::wstring& installRoot, ProgressCallback callback) {
 
   // Processes before any directory, so that their files can go.
   LogInfo(L"UninstallUtils::Uninstall kill processes whoe lock files in '%s'", installRoot.c_str());
-  EndProductProcesses(config, installRoot);
-  EndLockHolders(installRoot);
+  // Their images and files are released only once they have exited; the
+  // application's own handles are gone before the lock holders are looked for.
+  Utils::CEndedProcesses ended;
+  EndProductProcesses(config, installRoot, ended);
+  ended.WaitForExit(L"UninstallUtils::Uninstall");
+  EndLockHolders(config, installRoot, ended);
+  ended.WaitForExit(L"UninstallUtils::Uninstall");
   callback(20, L"");
 
   RemoveDataDirectory(config, paths);

@@ -10,8 +10,13 @@ rotating order, as a shortcut would (launch_timer.exe):
 
   application directly   app\\<exe> itself
   bare launcher          a launcher that only starts app\\<exe> (the floor)
-  bare launcher, launcher's libraries
-                         the same, importing the launcher's system libraries
+  bare launcher, former launcher's libraries
+                         the same, importing the system libraries the
+                         launcher imported before its start-up was trimmed
+  launcher before the change
+                         the launcher built from an earlier commit (run.sh:
+                         BENCH_BASELINE), placed beside the installed one;
+                         left out without --before-launcher
   launcher               the installed launcher
   launcher, busy tidy-up the installed launcher with a stale version
                          directory of STALE_FILES files to delete after the
@@ -73,7 +78,7 @@ class Wine:
         return out, self.unix_path(out)
 
 
-def install(wine, bin_dir, programs):
+def install(wine, bin_dir, programs, before_launcher):
     win_local, local = wine.folder("LOCALAPPDATA")
     root = os.path.join(local, "Qorvane3.0")
     win_root = win_local + "\\Qorvane3.0"
@@ -85,6 +90,8 @@ def install(wine, bin_dir, programs):
     shutil.copyfile(f"{programs}/launch_probe.exe", os.path.join(root, "app", "Qorvane3.0.exe"))
     for bare in ("bare_launcher.exe", "bare_launcher_imports.exe"):
         shutil.copyfile(f"{programs}/{bare}", os.path.join(root, bare))
+    if before_launcher:
+        shutil.copyfile(before_launcher, os.path.join(root, BEFORE_LAUNCHER))
     return root, win_root
 
 
@@ -103,10 +110,13 @@ def make_stale_version_dir(root):
     return stale
 
 
+BEFORE_LAUNCHER = "launcher_before.exe"
+BEFORE = "launcher before the change"
 MODES = [
     ("application directly", "app\\Qorvane3.0.exe", False),
     ("bare launcher", "bare_launcher.exe", False),
-    ("bare launcher, launcher's libraries", "bare_launcher_imports.exe", False),
+    ("bare launcher, former launcher's libraries", "bare_launcher_imports.exe", False),
+    (BEFORE, BEFORE_LAUNCHER, False),
     ("launcher", "Qorvane3.0.exe", False),
     ("launcher, busy tidy-up", "Qorvane3.0.exe", True),
 ]
@@ -194,11 +204,14 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--before-launcher", default="",
+                        help="an earlier build of the launcher, for the comparison row")
     opts = parser.parse_args()
     os.makedirs(opts.work, exist_ok=True)
+    modes = [m for m in MODES if m[0] != BEFORE or opts.before_launcher]
 
     wine = Wine(opts.prefix)
-    root, win_root = install(wine, opts.bin, opts.programs)
+    root, win_root = install(wine, opts.bin, opts.programs, opts.before_launcher)
     record_win = "C:\\launch-bench\\record.txt"
     record_unix = os.path.join(opts.prefix, "drive_c", "launch-bench", "record.txt")
     os.makedirs(os.path.dirname(record_unix), exist_ok=True)
@@ -214,12 +227,12 @@ def main():
         load_before = load()
         # One unmeasured start of each: the first start of a program under
         # Wine also fills caches and, for the launcher, its log folder.
-        for mode in MODES:
+        for mode in modes:
             one_run(wine, opts.programs, root, win_root, record_win, record_unix, mode)
-        rows = {mode[0]: [] for mode in MODES}
+        rows = {mode[0]: [] for mode in modes}
         started = time.time()
         for r in range(opts.runs):
-            order = MODES[r % len(MODES):] + MODES[:r % len(MODES)]
+            order = modes[r % len(modes):] + modes[:r % len(modes)]
             for mode in order:
                 rows[mode[0]].append(
                     one_run(wine, opts.programs, root, win_root, record_win, record_unix, mode))
@@ -250,7 +263,7 @@ def main():
         med, lo, hi = summary(column(mode, key))
         return f"{med:.{digits}f} ({lo:.{digits}f}-{hi:.{digits}f})"
 
-    for mode in MODES:
+    for mode in modes:
         name = mode[0]
         lines.append(f"| {name} | {cell(name, 'whole')} | {cell(name, 'launcher share')} | "
                      f"{cell(name, 'share %', 1)} | {cell(name, 'app start')} | "
@@ -265,34 +278,46 @@ def main():
     def fastest(mode, key):
         return min(column(mode, key))
 
-    bare_libs = "bare launcher, launcher's libraries"
+    bare_libs = "bare launcher, former launcher's libraries"
     whole = median("launcher", "whole")
     direct = median("application directly", "whole")
     share = median("launcher", "launcher share")
     floor = median("bare launcher", "launcher share")
-    libraries = median("bare launcher, launcher's libraries", "launcher share")
+    floor_whole = median("bare launcher", "whole")
+    libraries = median(bare_libs, "launcher share")
     own_pct = median("launcher", "share %")
     busy_later = sum(1 for v in column("launcher, busy tidy-up", "end - record") if v > 0)
+
+    def verdict(value, limit):
+        return f"{'met' if value <= limit else 'not met'} ({value:.0f} against at most {limit:.0f} ms)"
+
     lines += [
         f"- Through the launcher: {whole:.0f} ms median from invocation to the application's "
         f"record, against {direct:.0f} ms for the application started directly "
-        f"(+{whole - direct:.0f} ms).",
+        f"(+{whole - direct:.0f} ms) and {floor_whole:.0f} ms through the bare launcher.",
+        f"- Goal, launcher's share at most the bare launcher's + 20 ms (medians): "
+        f"{verdict(share, floor + 20)}. Goal, whole at most the bare launcher's + 25 ms: "
+        f"{verdict(whole, floor_whole + 25)}.",
         f"- Launcher's share (its process created to the application's process created): "
-        f"{share:.0f} ms median; {own_pct:.1f} % of the whole (median of the runs): target < 10 % "
-        f"{'met' if own_pct < 10 else 'not met'}. Of it, {median('launcher', 'to start_time'):.0f}"
-        f" ms from its creation to its --start_time (process start, system libraries, COM, "
-        f"configuration, log, strings) and {median('launcher', 'start_time to app'):.0f} ms "
-        f"from there to the application's creation (version directory, network check, "
-        f"process creation).",
-        f"- The bare launcher's share is {floor:.0f} ms (any launcher process); with the "
-        f"launcher's system libraries {libraries:.0f} ms. So, by the medians, the launcher's "
-        f"own code accounts for about {share - libraries:.0f} ms "
-        f"({100.0 * (share - libraries) / whole:.1f} % of the whole) and loading its libraries "
-        f"under Wine for {libraries - floor:.0f} ms ({100.0 * (libraries - floor) / whole:.1f} %)"
-        f"; by the fastest runs, which the machine's load disturbs least, "
-        f"{fastest('launcher', 'launcher share') - fastest(bare_libs, 'launcher share'):.0f} ms "
-        f"and {fastest(bare_libs, 'launcher share') - fastest('bare launcher', 'launcher share'):.0f}"
-        f" ms of a fastest whole of {fastest('launcher', 'whole'):.0f} ms.",
+        f"{share:.0f} ms median, {own_pct:.1f} % of the whole (median of the runs). Of it, "
+        f"{median('launcher', 'to start_time'):.0f} ms from its creation to its --start_time "
+        f"(process start, load-time libraries, configuration, log, strings) and "
+        f"{median('launcher', 'start_time to app'):.0f} ms from there to the application's "
+        f"creation (version directory, network check, process creation).",
+    ]
+    if BEFORE in rows:
+        lines += [
+            f"- Before the change: share {median(BEFORE, 'launcher share'):.0f} ms "
+            f"({median(BEFORE, 'to start_time'):.0f} to its --start_time, "
+            f"{median(BEFORE, 'start_time to app'):.0f} from there), whole "
+            f"{median(BEFORE, 'whole'):.0f} ms; fastest share "
+            f"{fastest(BEFORE, 'launcher share'):.0f} ms against "
+            f"{fastest('launcher', 'launcher share'):.0f} ms now.",
+        ]
+    lines += [
+        f"- The bare launcher's share is {floor:.0f} ms (any launcher process); importing the "
+        f"system libraries the launcher imported before the change, {libraries:.0f} ms "
+        f"(+{libraries - floor:.0f} ms for loading them under Wine).",
         f"- Tidy-up: the launcher ends {median('launcher', 'after launch'):.0f} ms after "
         f"creating the application (median; {median('launcher, busy tidy-up', 'after launch'):.0f}"
         f" ms when it deletes a stale version directory of {STALE_FILES} files, and then it "

@@ -4,11 +4,17 @@
 # Sets the machine up if needed, builds the suite and the benchmark programs
 # into build-bench/, installs the sample with the real installer into the
 # private prefix build-bench/wineprefix, and times starts of the application
-# directly, through a bare launcher and through the installed launcher.
+# directly, through a bare launcher, through the launcher as it was before its
+# start-up was trimmed and through the installed launcher.
 # Results: printed and written to build-bench/launch-work/results.md.
+#
+# BENCH_BASELINE names the commit whose launcher is the "before" row (built
+# from that commit's sources into build-bench/baseline); empty leaves the row
+# out, for example in a clone without that history.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-15}
+baseline=${BENCH_BASELINE-3cea67333f48699dfac4305d4b1e5b0b13daa30b}
 
 "$root/scripts/setup.sh"
 
@@ -18,6 +24,23 @@ cmake -S "$root" -B "$dir" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF -DTAVIK_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" --target tavik_installer launch_probe launch_timer bare_launcher \
   bare_launcher_imports -j2
+
+before=""
+if [ -n "$baseline" ]; then
+  src="$dir/baseline-src"
+  if [ "$(cat "$src/.commit" 2>/dev/null)" != "$baseline" ]; then
+    rm -rf "$src"
+    mkdir -p "$src"
+    git -C "$root" archive "$baseline" | tar -x -C "$src"
+    echo "$baseline" >"$src/.commit"
+  fi
+  cmake -S "$src" -B "$dir/baseline" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF \
+    -DTAVIK_THIRD_PARTY_DIR="$root/third_party/src" >/dev/null
+  cmake --build "$dir/baseline" --target tavik_launcher -j2
+  before="$dir/baseline/bin/TavikLauncher.exe"
+fi
 
 # Programs that use windows need a display, as on a desktop; without one Wine
 # tries to start its desktop process again for each of them.
@@ -30,4 +53,4 @@ tavik_wine_prefix_ready "$prefix"
 trap 'tavik_wine_stop "$prefix"; tavik_display_stop' EXIT
 
 python3 "$root/bench/launcher/benchmark.py" --bin "$dir/bin" --programs "$dir/bench" \
-  --prefix "$prefix" --work "$dir/launch-work" --runs "$runs"
+  --prefix "$prefix" --work "$dir/launch-work" --runs "$runs" --before-launcher "$before"

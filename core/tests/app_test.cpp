@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "log_capture.h"
 #include "os_version.h"
 #include "startup.h"
 #include "test_app.h"
@@ -10,6 +11,7 @@ constexpr WORD kBrokenJson = 201;
 constexpr WORD kNameNotObject = 202;
 constexpr WORD kBomConfig = 203;
 constexpr WORD kPartialStrings = 204;
+constexpr WORD kBadNameConfig = 205;
 constexpr WORD kMissing = 999;
 
 TEST(InitConfigInfo, LoadsTheEmbeddedProductDocument) {
@@ -49,8 +51,23 @@ TEST(InitConfigInfo, FailsOnMissingBrokenOrIncompleteDocuments) {
   }
 }
 
+// A version directory name that leads out of the install root stops the
+// start-up with one line naming the key and the value.
+TEST(InitConfigInfo, NameThatIsNotOnePathComponentFailsWithOneLine) {
+  LogCapture log;
+  ASSERT_TRUE(log.ok());
+  TestApp app;
+  EXPECT_FALSE(app._InitConfigInfo(kBadNameConfig));
+  const std::vector<LoggedLine> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, "ERRO");
+  EXPECT_EQ(lines[0].message,
+            L"CInstallWindow::_InitConfigInfo, invalid name in config, "
+            L"version_dir_name='..\\..\\Documents' is not a single file or folder name");
+}
+
 TEST(InitCommon, ConfigurationFailureEndsStartUpBeforeTheLog) {
-  for (WORD id : {kMissing, kBrokenJson, kNameNotObject}) {
+  for (WORD id : {kMissing, kBrokenJson, kNameNotObject, kBadNameConfig}) {
     TestApp app;
     bool logDirectoryAsked = false;
     const int result = app._InitCommon(

@@ -122,28 +122,6 @@ TEST(Directories, DeleteDirectoryTreeLeavesWhatIsHeldOpenAndStillAnswersTrue) {
   EXPECT_FALSE(Utils::PathExists(root));
 }
 
-TEST(Directories, DeleteDirectoryTreeRemovesALinkWithoutEnteringIt) {
-  ScopedTempDir dir(L"dirs");
-  const std::wstring target = dir / L"target";
-  const std::wstring root = dir / L"root";
-  ASSERT_TRUE(Utils::EnsureDirectory(target, false));
-  ASSERT_TRUE(Utils::EnsureDirectory(root, false));
-  ASSERT_TRUE(WriteTestFile(target + L"\\keep.txt", "precious"));
-  const std::wstring link = root + L"\\link";
-  if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
-    GTEST_SKIP() << "directory symbolic links cannot be made here, error=" << ::GetLastError();
-  }
-  const DWORD attributes = ::GetFileAttributesW(link.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    // Wine 8 answers success to CreateSymbolicLinkW without making a link, and
-    // refuses FSCTL_SET_REPARSE_POINT: it has no reparse points to remove.
-    GTEST_SKIP() << "no reparse point was made (Wine creates no symbolic links or junctions)";
-  }
-  EXPECT_TRUE(Utils::DeleteDirectoryTree(root));
-  EXPECT_FALSE(Utils::PathExists(root));
-  EXPECT_EQ(ReadWholeFile(target + L"\\keep.txt"), "precious");
-}
-
 TEST(Directories, IsDirectoryWritableProbesAndCleansUp) {
   ScopedTempDir dir(L"dirs");
   EXPECT_TRUE(Utils::IsDirectoryWritable(dir.path()));

@@ -60,6 +60,55 @@ TEST(ReadLaunchName, FindsTheNamedExecutableWithAnyCaseOfTheMember) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// The installer renames the file a manifest names and the launcher starts it:
+// a name may lead into a subfolder of the version directory, never out of it,
+// not even to a file that exists there.
+TEST(ReadLaunchName, NameMayLeadIntoASubfolderButNeverOut) {
+  ScopedTempDir dir(L"layout");
+  const std::wstring version = dir / L"app";
+  ASSERT_TRUE(Utils::EnsureDirectory(version + L"\\bin", false));
+  ASSERT_TRUE(WriteTestFile(version + L"\\bin\\Qorvane3.0.exe", "MZ"));
+  ASSERT_TRUE(WriteTestFile(dir / L"outside.exe", "MZ"));
+  const std::wstring outside = dir / L"outside.exe";
+  std::string escapedOutside = Utils::WideToUtf8(outside);
+  for (size_t at = 0; (at = escapedOutside.find('\\', at)) != std::string::npos; at += 2) {
+    escapedOutside.insert(at, 1, '\\');
+  }
+  const struct {
+    std::string launchName;  // as written in the JSON text
+    std::wstring name;       // as read
+    bool accepted;
+  } cases[] = {
+      {"bin\\\\Qorvane3.0.exe", L"bin\\Qorvane3.0.exe", true},
+      {"bin/Qorvane3.0.exe", L"bin/Qorvane3.0.exe", true},
+      {"..\\\\outside.exe", L"..\\outside.exe", false},
+      {"bin/../../outside.exe", L"bin/../../outside.exe", false},
+      {escapedOutside, outside, false},
+      {"\\\\outside.exe", L"\\outside.exe", false},
+      {"NUL", L"NUL", false},
+      {"bin\\\\Qorvane3.0.exe:stream", L"bin\\Qorvane3.0.exe:stream", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTestFile(version + L"\\manifest.json",
+                              "{\"launchName\": \"" + c.launchName + "\"}"));
+    LogCapture log;
+    std::wstring exe = L"unchanged";
+    EXPECT_EQ(Utils::ReadLaunchName(version, exe), c.accepted) << c.launchName;
+    if (c.accepted) {
+      EXPECT_EQ(exe, version + L"\\" + c.name);
+      EXPECT_TRUE(log.Lines().empty()) << c.launchName;
+      continue;
+    }
+    EXPECT_EQ(exe, L"unchanged");
+    EXPECT_EQ(log.Count("ERRO", L"Invalid launchName in manifest.json, not a file inside the "
+                                L"directory, launchName=" + c.name + L", path=" + version +
+                                L"\\manifest.json"),
+              1)
+        << c.launchName;
+    EXPECT_EQ(log.Lines().size(), 1u) << c.launchName;
+  }
+}
+
 TEST(IsVersionDir, ManifestThenConfiguredNameThenKnownNames) {
   const CProductConfig config = TestConfig();
   ScopedTempDir dir(L"layout");

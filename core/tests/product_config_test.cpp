@@ -169,6 +169,45 @@ TEST(ProductConfig, LoadingFailsWithoutAnEnglishName) {
   }
 }
 
+// Folder and file names of the configuration are joined to the user's folders
+// and the install root: each must be exactly one path component.
+TEST(ProductConfig, NamesThatAreNotOnePathComponent) {
+  const struct {
+    const char* members;
+    const wchar_t* key;  // empty: all names sound
+    const wchar_t* value;
+  } cases[] = {
+      {R"("version_dir_name":"app","data_dir_name":"Data","install_dir_name":"Q 3")", L"", L""},
+      {R"("version_dir_name":"..\\..\\Users")", L"version_dir_name", L"..\\..\\Users"},
+      {R"("version_dir_name":"..")", L"version_dir_name", L".."},
+      {R"("version_dir_name":"a/b")", L"version_dir_name", L"a/b"},
+      {R"("data_dir_name":"C:\\Users")", L"data_dir_name", L"C:\\Users"},
+      {R"("data_dir_name":"NUL")", L"data_dir_name", L"NUL"},
+      {R"("old_data_dir_name":"..\\Roaming")", L"old_data_dir_name", L"..\\Roaming"},
+      {R"("old_data_dir_name":"com1.dat")", L"old_data_dir_name", L"com1.dat"},
+      {R"("install_dir_name":"..")", L"install_dir_name", L".."},
+      {R"("install_dir_name":"Programs\\Q")", L"install_dir_name", L"Programs\\Q"},
+      {R"("install_dir_name":"x:y")", L"install_dir_name", L"x:y"},
+      {R"("exe_file_name":"CON.exe")", L"exe_file_name", L"CON.exe"},
+      {R"("exe_file_name":"a:b.exe")", L"exe_file_name", L"a:b.exe"},
+      // Without install_dir_name the English name stands in and is checked too.
+      {R"("ka_code":"x")", L"", L""},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"product_name":{"en":"Qorvane3.0"},)") + c.members + "}";
+    CProductConfig config;
+    ASSERT_TRUE(Fill(json.c_str(), config)) << json;
+    std::wstring value = L"untouched";
+    EXPECT_EQ(Utils::FindInvalidConfigName(config, value), c.key) << json;
+    EXPECT_EQ(value, *c.key ? std::wstring(c.value) : L"untouched") << json;
+  }
+  CProductConfig slashName;
+  ASSERT_TRUE(Fill(R"({"product_name":{"en":"Q/3"}})", slashName));
+  std::wstring value;
+  EXPECT_EQ(Utils::FindInvalidConfigName(slashName, value), L"install_dir_name");
+  EXPECT_EQ(value, L"Q/3");
+}
+
 TEST(ProductConfig, DefaultDataDirectoryName) {
   const struct {
     const char* json;

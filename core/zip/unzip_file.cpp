@@ -5,6 +5,7 @@
 
 #include "format.h"
 #include "directory_util.h"
+#include "path_names.h"
 #include "path_util.h"
 #include "zip/zip_reader.h"
 
@@ -49,6 +50,13 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
     if (::GetZipItem(zip, i, entry) != kZipOk) {
       return fail(FormatString(L"GetZipItem %d failed, error=%d", i,
                                static_cast<int>(::GetLastError())));
+    }
+    // Written under such a name, the data would go to a device (CON, NUL, ...)
+    // or a stream of another file, not to a file of its own: refused whatever
+    // the entry's size.
+    if (HasDeviceOrStreamName(entry.m_name)) {
+      return fail(FormatString(L"UnzipItem '%s' failed, the name holds a device name or a ':'",
+                               entry.m_name.c_str()));
     }
     const ZRESULT result = ::UnzipItem(zip, i, entry.m_name.c_str());
     if (result != kZipOk && entry.m_uncompressedSize > 0) {

@@ -100,6 +100,15 @@ ZRESULT Inflate(CZipInput& input, const CZipEntryData& entry, unsigned char* rea
 
 }  // namespace
 
+uint64_t ZipEntryDataBound(const CZipEntryData& entry, uint64_t inputSize) {
+  // Deflate never expands more than 1032 to 1 (258 bytes from a 2-bit code).
+  constexpr uint64_t kMaxDeflateRatio = 1032;
+  const uint64_t present = entry.m_offset < inputSize ? inputSize - entry.m_offset : 0;
+  const uint64_t packed = (std::min<uint64_t>)(entry.m_compressedSize, present);
+  const uint64_t bound = entry.m_method == kMethodStored ? packed : packed * kMaxDeflateRatio;
+  return (std::min<uint64_t>)(bound, entry.m_uncompressedSize);
+}
+
 ZRESULT CheckZipEntryReadable(const CZipEntryData& entry) {
   if (entry.m_flags & kFlagEncrypted) return kZipErrPassword;
   if (entry.m_method != kMethodStored && entry.m_method != kMethodDeflated) return kZipErrFlate;

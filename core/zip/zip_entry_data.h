@@ -24,6 +24,12 @@ struct CZipEntryData {
 // kZipErrFlate for a method other than stored or deflated, else kZipOk.
 ZRESULT CheckZipEntryReadable(const CZipEntryData& entry);
 
+// The most bytes the entry's data can produce from what the archive holds
+// (inputSize bytes in all): its stored bytes that lie inside the input, times
+// deflate's largest expansion for a deflated entry, and never more than its
+// declared size.
+uint64_t ZipEntryDataBound(const CZipEntryData& entry, uint64_t inputSize);
+
 // Receives each piece of produced data; false stops the read with kZipErrWrite.
 using ZipDataSink = std::function<bool(const unsigned char* data, size_t size)>;
 

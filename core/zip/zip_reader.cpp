@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "path_names.h"
 #include "path_util.h"
 #include "string_util.h"
 #include "zip/zip_entry_data.h"
@@ -238,6 +239,8 @@ ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wst
   Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                          createAttributes, nullptr));
   if (!file) return kZipErrOpenFile;
+  // Only a file on disk counts as extracted, never a device that took the name.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return kZipErrOpenFile;
 
   const HANDLE handle = file.get();
   const ZRESULT result =
@@ -319,7 +322,11 @@ ZRESULT SetUnzipBaseDir(HZIP zip, const wchar_t* directory) {
 ZRESULT UnzipItem(HZIP zip, int index, const wchar_t* targetName) {
   if (zip == nullptr || targetName == nullptr) return Record(kZipErrArguments);
   if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return Record(result);
-  const std::wstring base = IsAbsoluteTarget(targetName) ? std::wstring() : zip->m_baseDir;
+  const bool absolute = IsAbsoluteTarget(targetName);
+  // A name below the base directory that holds a device name or a ':' would
+  // reach a device or a stream of another file.
+  if (!absolute && Utils::HasDeviceOrStreamName(targetName)) return Record(kZipErrOpenFile);
+  const std::wstring base = absolute ? std::wstring() : zip->m_baseDir;
   if (zip->m_cached.m_attributes & FILE_ATTRIBUTE_DIRECTORY) {
     CreateDirectoryComponents(base + targetName, base.size());
     return Record(kZipOk);
@@ -336,17 +343,26 @@ ZRESULT UnzipItemToMemory(HZIP zip, int index, std::string& data) {
   if (const ZRESULT readable = CheckZipEntryReadable(entry); readable != kZipOk) {
     return Record(readable);
   }
+  // The declared size alone could ask for 4 GiB from a tiny archive: reserve
+  // only what the stored bytes can produce, and grow beyond that as data comes.
   try {
-    data.reserve(entry.m_uncompressedSize);
+    data.reserve(static_cast<size_t>(ZipEntryDataBound(entry, zip->m_input->Size())));
   } catch (const std::exception&) {
     return Record(kZipErrAllocate);
   }
-  // The reader never produces more than the reserved size, so appends never allocate.
-  return Record(ReadZipEntryData(*zip->m_input, entry, zip->m_readBuffer, zip->m_inflateBuffer,
-                                 [&data](const unsigned char* bytes, size_t size) {
-                                   data.append(reinterpret_cast<const char*>(bytes), size);
-                                   return true;
-                                 }));
+  bool outOfMemory = false;
+  const ZRESULT result =
+      ReadZipEntryData(*zip->m_input, entry, zip->m_readBuffer, zip->m_inflateBuffer,
+                       [&data, &outOfMemory](const unsigned char* bytes, size_t size) {
+                         try {
+                           data.append(reinterpret_cast<const char*>(bytes), size);
+                           return true;
+                         } catch (const std::exception&) {
+                           outOfMemory = true;
+                           return false;
+                         }
+                       });
+  return Record(outOfMemory ? kZipErrAllocate : result);
 }
 
 ZRESULT CloseZip(HZIP zip) {

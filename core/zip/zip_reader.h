@@ -112,8 +112,10 @@ ZRESULT SetUnzipBaseDir(HZIP zip, const wchar_t* directory);
 // directory entry creates the directory; a file entry creates its missing
 // parent directories, then the file (replacing an existing one, with the
 // entry's attributes) and sets its times.
-// Results: kZipErrOpenFile when the target path reaches 260 characters or the
-// file cannot be created (for example an existing read-only file),
+// Results: kZipErrOpenFile when the target path reaches 260 characters, when
+// a relative targetName holds a device name (CON, NUL, COM1, ...) or a ':' as
+// Utils::HasDeviceOrStreamName finds them, or when the file cannot be created
+// as a file on disk (for example an existing read-only file),
 // kZipErrPassword for an encrypted entry, kZipErrFlate for an unsupported
 // method or broken deflate data, kZipErrWrite when a write fails,
 // kZipErrCorrupt when the data does not match the entry's CRC-32 or size (the
@@ -122,6 +124,9 @@ ZRESULT UnzipItem(HZIP zip, int index, const wchar_t* targetName);
 
 // Reads the data of file entry index into data (replacing its content). The
 // same data checks as UnzipItem apply; a directory entry gives an empty result.
+// Memory is taken as the data arrives, reserved ahead only up to what the
+// entry's bytes in the archive can produce, so a declared size alone never
+// makes it allocate more; kZipErrAllocate when memory runs out.
 ZRESULT UnzipItemToMemory(HZIP zip, int index, std::string& data);
 
 // Closes the input if the reader opened it and frees the handle. A null handle

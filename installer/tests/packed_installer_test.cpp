@@ -108,6 +108,54 @@ TEST(PackedInstaller, ReleaseAndUnzipFailures) {
   EXPECT_EQ(::GetFileAttributesW((dir / L"out.zip").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A trailer that puts the archive 2 GiB or more into the file (a sparse file
+// here, so nothing of that size is written): the offset no longer fits the
+// int result, so it is the trailer's failure with its report, never a
+// negative number handed on as if it were a result.
+TEST(PackedInstaller, ArchiveOffsetOfTwoGibibytesIsRefused) {
+  ScopedTempDir dir(L"large");
+  const std::wstring path = dir / L"large.exe";
+  const struct {
+    unsigned exeSize;
+    LONGLONG fileSize;
+  } cases[] = {
+      {0x80000000u, 0x80000000LL + 64},
+      {0xFFFFFF00u, 0xFFFFFFF0LL},
+  };
+  for (const auto& c : cases) {
+    {
+      Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(file);
+      LARGE_INTEGER at;
+      at.QuadPart = c.fileSize - 4;
+      ASSERT_TRUE(::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
+      const std::string trailer = Trailer(c.exeSize);
+      DWORD written = 0;
+      ASSERT_TRUE(::WriteFile(file.get(), trailer.data(), 4, &written, nullptr));
+      ASSERT_EQ(written, 4u);
+    }
+    const std::wstring text =
+        L"invalid exeSize " + std::to_wstring(c.exeSize) + L", an archive must start below 2 GiB";
+    Utils::UniqueHandle file = OpenForReading(path);
+    ASSERT_TRUE(file);
+    Recorder seek;
+    EXPECT_EQ(InstallUtils::SeekAppendedArchive(file.get(), seek.callback()), -5);
+    EXPECT_THAT(seek.reports, ElementsAre(Report(-1, text)));
+    file.reset();
+
+    Recorder unzip;
+    EXPECT_EQ(InstallUtils::UnzipFilesFrom(path, dir / L"out", unzip.callback(), 0, 100), -5);
+    EXPECT_THAT(unzip.reports, ElementsAre(Report(-1, text)));
+    Recorder release;
+    EXPECT_EQ(InstallUtils::ReleaseZipFrom(path, dir / L"out.zip", release.callback()), -5);
+    EXPECT_THAT(release.reports, ElementsAre(Report(-1, text)));
+    EXPECT_EQ(::GetFileAttributesW((dir / L"out").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW((dir / L"out.zip").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(::DeleteFileW(path.c_str()));
+  }
+}
+
 // Runs the archive commands through the real installer's command line, and
 // through archive_command_runner.exe, which is built beside this test program
 // and runs only the installer's start-up and the three commands.

@@ -214,6 +214,42 @@ TEST(Extract7z, ItemPathsStayInsideTheDestination) {
   EXPECT_NE(::GetFileAttributesW((dest + L"\\empty.dat").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Items named after a DOS device (as any component, with an extension or
+// trailing dots and spaces) or holding a ':' would write to a device or to a
+// stream of another file: the extraction ends, naming the item, and nothing is
+// written for it.
+TEST(Extract7z, DeviceAndStreamNamesFailTheExtraction) {
+  const struct {
+    const wchar_t* archive;
+    const char* item;
+  } cases[] = {
+      {L"device_con", "CON"},
+      {L"nul_in_folder", "dir/nul.txt"},
+      {L"aux_space_extension", "dir/aux .log"},
+      {L"lpt1_dots_spaces", "LPT1. "},
+      {L"com9_lower", "sub/com9"},
+      {L"device_folder", "Con/inner.txt"},
+      {L"stream", "docs/readme.txt:Zone.Identifier"},
+      {L"colon_in_folder", "ab:c/d.txt"},
+      {L"empty_nul", "NUL"},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir dir(L"unsafe");
+    const std::wstring dest = dir / L"dest";
+    Recorder recorder;
+    EXPECT_EQ(Extract(std::wstring(L"unsafe/") + c.archive + L".7z", dest, recorder), 11)
+        << c.item;
+    ASSERT_GE(recorder.reports.size(), 2u) << c.item;
+    const size_t n = recorder.reports.size();
+    EXPECT_EQ(recorder.reports[n - 2],
+              Report(-1, std::string("cannot extract item '") + c.item +
+                             "', its name holds a device name or a ':'"));
+    EXPECT_EQ(recorder.reports[n - 1], Report(-1, "11"));
+    // Only the plain item can have been written, whichever came first.
+    for (const std::wstring& name : NamesIn(dest)) EXPECT_EQ(name, L"readme.txt") << c.item;
+  }
+}
+
 TEST(Un7zFile, ForwardsWideTextsAndAnswersSuccess) {
   ScopedTempDir dir(L"un7z");
   std::vector<std::pair<int, std::wstring>> reports;

@@ -84,9 +84,19 @@ bool CBaseWindow::IsInUIThread() const { return ::GetCurrentThreadId() == m_uiTh
 
 void CBaseWindow::DestroyLater() { ::PostMessageW(m_hwnd, m_destroyLaterMessage, 0, 0); }
 
+LRESULT CBaseWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM, bool& handled) {
+  if (wParam == VK_ESCAPE) m_escapeDown = true;
+  handled = false;
+  return 0;
+}
+
 LRESULT CBaseWindow::OnKeyUp(UINT, WPARAM wParam, LPARAM, bool& handled) {
   if (wParam == VK_ESCAPE) {
-    OnCloseRequest();
+    // The key-up of an Escape that went down elsewhere (it closed the folder
+    // browser, which then handed the focus back) is not a request to close.
+    const bool pressedHere = m_escapeDown;
+    m_escapeDown = false;
+    if (pressedHere) OnCloseRequest();
     handled = true;
     return 0;
   }
@@ -158,6 +168,10 @@ void CBaseWindow::InitControls() {
   m_maxButton = m_pm.FindControl(L"maxbtn");
   m_restoreButton = m_pm.FindControl(L"restorebtn");
   m_minButton = m_pm.FindControl(L"minbtn");
+  // The caption buttons are images: screen readers read these names.
+  if (!g_app) return;
+  if (m_closeButton) m_closeButton->SetAccessibleName(g_app->GetString("Tavik_Installer_CloseName"));
+  if (m_minButton) m_minButton->SetAccessibleName(g_app->GetString("Tavik_Installer_MinimizeName"));
 }
 
 void CBaseWindow::OnWindowInit() {}
@@ -195,6 +209,9 @@ LRESULT CBaseWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_WINDOWPOSCHANGING:
       result = OnWindowPosChanging(msg, wParam, lParam, handled);
+      break;
+    case WM_KEYDOWN:
+      result = OnKeyDown(msg, wParam, lParam, handled);
       break;
     case WM_KEYUP:
       result = OnKeyUp(msg, wParam, lParam, handled);

@@ -1,7 +1,8 @@
 // CBaseWindow: the base of the installer's windows (the install window and the
 // message box). On top of the toolkit's window it chooses the layout file by
 // language, drags the borderless window by its empty areas and plain layouts,
-// routes Escape and WM_CLOSE through one overridable close request, keeps the
+// routes Escape (pressed in this window) and WM_CLOSE through one overridable
+// close request, keeps the
 // drawn shadow band (78 pixels: 39 + 39 across, 27 + 51 down) at a fixed width
 // when the scale changes, and offers one-shot timers, calls marshalled to the
 // window's thread and deferred destruction.
@@ -61,6 +62,7 @@ class CBaseWindow : public Toolkit::WindowImplBase {
 
  protected:
   // Operations added by this class.
+  virtual LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnKeyUp(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnDPIChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
@@ -98,4 +100,6 @@ class CBaseWindow : public Toolkit::WindowImplBase {
   DWORD m_uiThreadId = 0;
   std::map<UINT, std::function<void()>> m_pendingTimers;
   UINT m_lastTimerId = 0x3000;
+  // Escape went down in this window; only its own key-up is a close request.
+  bool m_escapeDown = false;
 };

@@ -12,6 +12,7 @@
 #include "directory_util.h"
 #include "disk_space.h"
 #include "format.h"
+#include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_procedure.h"
 #include "install_root.h"
@@ -21,6 +22,7 @@
 #include "process_control.h"
 #include "process_finder.h"
 #include "progress.h"
+#include "relaunch_command.h"
 
 namespace {
 
@@ -48,14 +50,15 @@ int CALLBACK SelectInitialFolder(HWND window, UINT msg, LPARAM, LPARAM data) {
   return 0;
 }
 
-// The arguments of this process as the system splits them.
+// The arguments of this process as the system splits them, without the
+// markers a relaunch puts before the user's arguments.
 std::vector<std::wstring> ProcessArguments() {
   int count = 0;
   Utils::UniqueLocalMem memory(::CommandLineToArgvW(::GetCommandLineW(), &count));
   std::vector<std::wstring> arguments;
   auto* argv = static_cast<wchar_t**>(memory.get());
   for (int i = 0; argv && i < count; ++i) arguments.emplace_back(argv[i]);
-  return arguments;
+  return InstallUtils::WithoutRelaunchMarkers(std::move(arguments));
 }
 
 }  // namespace
@@ -90,6 +93,9 @@ void CInstallWindow::InitControls() {
     Toolkit::CControlUI* found = m_pm.FindControl(control.first);
     if (!found) continue;
     for (const auto& attribute : control.second) found->SetAttribute(attribute.first, attribute.second);
+  }
+  if (Toolkit::CControlUI* browse = m_pm.FindControl(L"select_path")) {
+    browse->SetAccessibleName(g_app->GetString("Tavik_Installer_BrowseName"));
   }
   SetOptionsExpanded(false, false);
   _SetInstallDirUI(Utils::GetInstallDir(Config()));
@@ -172,14 +178,21 @@ void CInstallWindow::_CheckRunningApplication() {
     InstallUI::EndProcess();
   }
   LogInfo(L"InstallUtils::Install, user choose kill");
-  for (const CFoundProcess& process : lists.first) Utils::TerminateProcessById(process.m_processId);
-  for (const CFoundProcess& process : lists.second) Utils::TerminateProcessById(process.m_processId);
+  Utils::CEndedProcesses ended;
+  for (const CFoundProcess& process : lists.first) ended.End(process.m_processId, 1);
+  for (const CFoundProcess& process : lists.second) ended.End(process.m_processId, 1);
+  // The install that follows replaces their files: they must be gone first.
+  ended.WaitForExit(L"InstallUtils::Install");
 }
 
 void CInstallWindow::_SetInstallDirUI(const std::wstring& folder) {
   if (Toolkit::CControlUI* path = m_pm.FindControl(L"path_text")) path->SetText(folder);
-  const bool created = !IsDirectory(folder) && ::CreateDirectoryW(folder.c_str(), nullptr);
-  const bool writable = Utils::IsDirectoryWritable(folder);
+  // A drive, the profile or a shell folder is never probed or created: it is
+  // refused like a folder that cannot be written.
+  const bool acceptable = Utils::IsAcceptableInstallRoot(folder);
+  const bool created =
+      acceptable && !IsDirectory(folder) && ::CreateDirectoryW(folder.c_str(), nullptr);
+  const bool writable = acceptable && Utils::IsDirectoryWritable(folder);
   try {
     double freeMb = 0;
     const bool noSpace = Utils::GetDiskFreeMB(folder, freeMb) &&
@@ -269,6 +282,13 @@ void CInstallWindow::OnInstallProgress(int code, const std::wstring& text) {
     return;
   }
   if (IsInUIThread()) {
+    // Posted just before a prompt opened, the report may arrive inside the
+    // prompt's loop: it waits for the answer there, so that "Exit" still
+    // means exit and the application is not started under the question.
+    if (m_currentMessageBox.load()) {
+      m_heldWork.push_back([this, code, text] { OnInstallProgress(code, text); });
+      return;
+    }
     if (code <= 100) ShowProgress(code);
     if (code >= 100) OnInstallSucceeded(text);
     return;
@@ -283,12 +303,33 @@ void CInstallWindow::OnInstallFailed(const std::wstring& text) {
   _ShowPrompt(g_app->GetString("Tavik_Installer_CloseAntivirusNote"),
               g_app->GetString("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
               true, true);
-  InstallUI::EndProcess();
+  EndInstaller();
 }
 
 void CInstallWindow::OnInstallSucceeded(const std::wstring& path) {
   LogError(L"CInstallWindow::Install success, launch %s", path.c_str());
-  RunAfter(kLaunchDelayMs, [path] { _OnInstallSuccess(path); });
+  RunAfter(kLaunchDelayMs,
+           [this, path] { _RunWhenNoPrompt([this, path] { LaunchInstalledApplication(path); }); });
+}
+
+void CInstallWindow::LaunchInstalledApplication(const std::wstring& path) {
+  _OnInstallSuccess(path);
+}
+
+void CInstallWindow::EndInstaller() { InstallUI::EndProcess(); }
+
+void CInstallWindow::_RunWhenNoPrompt(std::function<void()> work) {
+  if (m_currentMessageBox.load()) {
+    m_heldWork.push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
+void CInstallWindow::_RunHeldWork() {
+  std::vector<std::function<void()>> held;
+  held.swap(m_heldWork);
+  for (auto& work : held) _RunWhenNoPrompt(std::move(work));
 }
 
 void CInstallWindow::_OnInstallSuccess(const std::wstring& path) {
@@ -334,13 +375,31 @@ int CInstallWindow::_ShowPrompt(const std::wstring& message, const std::wstring&
                                 const std::wstring& no, int buttonMode, bool topMost,
                                 bool tracked) {
   auto* box = new CMessageBox(L"message_box_noyes", false);
+  if (tracked) {
+    // One prompt at a time owns the window: the second would re-enable and
+    // unveil it under the first when it closes.
+    CMessageBox* none = nullptr;
+    while (!m_currentMessageBox.compare_exchange_strong(none, box)) {
+      none = nullptr;
+      if (IsInUIThread()) {
+        LogWarn(L"CInstallWindow::_ShowPrompt, another prompt owns the window");
+        delete box;  // never shown: it has no window that would delete it
+        return kMessageBoxClosed;
+      }
+      ::Sleep(10);
+    }
+  }
   box->SetMessage(message);
   box->SetYesText(yes);
   box->SetNoText(no);
   box->SetButtonMode(buttonMode);
-  if (tracked) m_currentMessageBox = box;
   const int answer = box->ShowModal(&m_pm, m_hwnd, topMost);
-  if (tracked) m_currentMessageBox = nullptr;
+  if (tracked) {
+    m_currentMessageBox = nullptr;
+    // Held reports run after the caller has acted on the answer ("Exit" ends
+    // the process first).
+    RunInUIThread([this] { _RunHeldWork(); });
+  }
   // The answered box is hidden; it stays until the process ends.
   return answer;
 }
@@ -350,7 +409,7 @@ void CInstallWindow::OnCloseRequest() {
                                  g_app->GetString("Tavik_Installer_ContinueInstallButton"),
                                  g_app->GetString("Tavik_Installer_ExitButton"),
                                  kMessageBoxBothButtons, false, true);
-  if (answer == kMessageBoxNo) InstallUI::EndProcess();
+  if (answer == kMessageBoxNo) EndInstaller();
 }
 
 void CInstallWindow::Notify(Toolkit::TNotifyUI& msg) {

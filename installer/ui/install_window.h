@@ -13,7 +13,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base_window.h"
 #include "install_config.h"
@@ -48,7 +50,9 @@ class CInstallWindow : public CBaseWindow {
   // The procedure's progress callback, from any thread: 0..99 progress, 100
   // success with the launcher's path, negative a failure. On the worker it
   // waits while a prompt of this window is open, then hands the report to
-  // the UI thread; a failure is handled at once on the calling thread.
+  // the UI thread; a failure is handled at once on the calling thread (its
+  // prompt waits for the one that owns the window). A report that reaches
+  // the UI thread while a prompt is open waits for its answer.
   void OnInstallProgress(int code, const std::wstring& text);
   // Logs, shows the failure prompt and ends the process.
   void OnInstallFailed(const std::wstring& text);
@@ -58,6 +62,10 @@ class CInstallWindow : public CBaseWindow {
   static void _OnInstallSuccess(const std::wstring& path);
 
  protected:
+  // The end of a successful install: _OnInstallSuccess. Tests replace it.
+  virtual void LaunchInstalledApplication(const std::wstring& path);
+  // Ends the process (InstallUI::EndProcess). Tests replace it.
+  virtual void EndInstaller();
   void InitControls() override;
   void Notify(Toolkit::TNotifyUI& msg) override;
   LRESULT OnDPIChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -75,16 +83,22 @@ class CInstallWindow : public CBaseWindow {
   void _CheckRunningApplication();
   void _ChooseFolder();
   void _StartInstall();
-  // A prompt over this window; tracked is set while it is open, so the
-  // worker holds its progress back meanwhile.
+  // A prompt over this window. A tracked prompt owns the window while it is
+  // open: the worker holds its progress back, the end of the install waits,
+  // and no second tracked prompt opens (one from the worker waits for it,
+  // one on the UI thread is not shown and answers kMessageBoxClosed).
   int _ShowPrompt(const std::wstring& message, const std::wstring& yes, const std::wstring& no,
                   int buttonMode, bool topMost, bool tracked);
+  // Runs work now, or once the prompt that owns the window is answered.
+  void _RunWhenNoPrompt(std::function<void()> work);
+  void _RunHeldWork();
   void _ShowControl(const wchar_t* name, bool visible);
   void _EnableControl(const wchar_t* name, bool enabled);
 
   bool m_optionsExpanded = true;
   std::atomic<bool> m_installThread{false};  // a worker runs the procedure
   std::atomic<CMessageBox*> m_currentMessageBox{nullptr};
+  std::vector<std::function<void()>> m_heldWork;  // UI thread only
   CInstallConfig m_installConfig;
   InstallUI::UISettings m_uiSettings;
   Utils::UniqueHandle m_installerMutex;

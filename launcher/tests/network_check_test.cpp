@@ -2,6 +2,8 @@
 // the check fails.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
 
 #include "network_check.h"
@@ -13,6 +15,12 @@ TEST(NetworkCheck, WorkingSocketsReportSuccess) {
   std::memset(text, 'x', sizeof(text));
   EXPECT_EQ(CheckNetworkModule(text, sizeof(text)), 0);
   EXPECT_STREQ(text, "success");
+}
+
+// The check reads the boot mode where the kernel publishes it; the window
+// library's answer is the reference.
+TEST(NetworkCheck, SafeModeAnswerMatchesTheWindowLibrarys) {
+  EXPECT_EQ(StartedInSafeMode(), ::GetSystemMetrics(SM_CLEANBOOT) != 0);
 }
 
 struct MessageCase {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "string_util.h"
 #include "unique_resource.h"
 
 namespace lifecycle {
@@ -82,15 +83,30 @@ void WriteText(const std::wstring& path, const std::string& text) {
   std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
 }
 
+namespace {
+
+void ListTreeInto(const std::wstring& dir, const std::wstring& prefix,
+                  std::vector<std::wstring>& names) {
+  WIN32_FIND_DATAW entry = {};
+  const Utils::UniqueFindHandle find(::FindFirstFileW((dir + L"\\*").c_str(), &entry));
+  if (!find) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    names.push_back(prefix + name);
+    // A link is listed, never followed: what it points at is not in the tree.
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      ListTreeInto(dir + L"\\" + name, prefix + name + L"\\", names);
+    }
+  } while (::FindNextFileW(find.get(), &entry));
+}
+
+}  // namespace
+
 std::vector<std::wstring> ListTree(const std::wstring& dir) {
   std::vector<std::wstring> names;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    std::wstring name = std::filesystem::relative(it->path(), dir, error).wstring();
-    std::replace(name.begin(), name.end(), L'/', L'\\');
-    names.push_back(name);
-  }
+  ListTreeInto(dir, L"", names);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -123,6 +139,49 @@ bool InstallerWithPayload(const std::wstring& path, const std::wstring& payloadA
   return !payload.empty() &&
          ::CopyFileW(BuiltProgramPath(L"TavikInstaller.exe").c_str(), path.c_str(), FALSE) &&
          ReplaceResource(path, L"ZIP", 133, payload);
+}
+
+std::wstring RecordValue(const std::wstring& line, const std::wstring& key) {
+  const std::wstring opening = L"\"" + key + L"\": ";
+  size_t at = line.find(opening);
+  if (at == std::wstring::npos) return std::wstring();
+  at += opening.size();
+  if (at >= line.size() || line[at] != L'"') {
+    const size_t end = line.find_first_of(L",}", at);
+    return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+  }
+  std::wstring value;
+  for (size_t i = at + 1; i < line.size() && line[i] != L'"'; ++i) {
+    if (line[i] == L'\\' && i + 1 < line.size()) ++i;
+    value += line[i];
+  }
+  return value;
+}
+
+std::vector<std::wstring> WaitForLaunches(const std::wstring& path, unsigned long timeoutMs,
+                                          size_t known) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    std::vector<std::wstring> lines;
+    for (const std::string& line : ReadLogLines(path)) {
+      if (!line.empty()) lines.push_back(Utils::Utf8ToWide(line));
+    }
+    if (lines.size() > known || ::GetTickCount64() >= deadline) return lines;
+    ::Sleep(100);
+  }
+}
+
+void EndProcess(unsigned long processId) {
+  const Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+  if (!process) return;
+  ::TerminateProcess(process.get(), 0);
+  ::WaitForSingleObject(process.get(), 10000);
+}
+
+bool ProcessEnds(unsigned long processId, unsigned long timeoutMs) {
+  const Utils::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+  if (!process) return true;  // already gone
+  return ::WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 }  // namespace lifecycle

@@ -51,7 +51,8 @@ void CreateFolders(const std::wstring& path);
 // Writes text as the whole file, creating its folders.
 void WriteText(const std::wstring& path, const std::string& text);
 
-// Names (relative paths, '\'-separated) of all files and folders under dir.
+// Names (relative paths, '\'-separated) of all files and folders under dir,
+// sorted; a link is listed but not followed.
 std::vector<std::wstring> ListTree(const std::wstring& dir);
 
 // ListTree of an install root that a clean install of a payload with the
@@ -65,6 +66,21 @@ bool ReplaceResource(const std::wstring& program, const wchar_t* type, unsigned 
 
 // Copies the built installer to path and gives the copy another payload.
 bool InstallerWithPayload(const std::wstring& path, const std::wstring& payloadArchive);
+
+// The value of "key" in one line of the sample application's launch record
+// (a JSON object whose strings escape only '"' and '\').
+std::wstring RecordValue(const std::wstring& line, const std::wstring& key);
+
+// The sample application's launch records written so far, waiting up to
+// timeoutMs for more than `known` of them.
+std::vector<std::wstring> WaitForLaunches(const std::wstring& path, unsigned long timeoutMs,
+                                          size_t known = 0);
+
+// Ends the process and waits (at most 10 s) until it is gone.
+void EndProcess(unsigned long processId);
+
+// Whether the process ends (or has ended) within timeoutMs.
+bool ProcessEnds(unsigned long processId, unsigned long timeoutMs);
 
 class ProductTest : public ::testing::Test {
  protected:

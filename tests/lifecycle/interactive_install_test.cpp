@@ -6,12 +6,17 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
+#include <oleacc.h>
+
+#include "accessible_tree.h"
 #include "installed_product.h"
 #include "installer_windows.h"
 #include "registry_sandbox.h"
 #include "string_util.h"
+#include "unique_resource.h"
 
 namespace lifecycle {
 namespace {
@@ -27,6 +32,32 @@ bool WaitForFileText(const std::wstring& path, const std::string& text, unsigned
     if (ReadWholeFile(path).find(text) != std::string::npos) return true;
     if (::GetTickCount64() > end) return false;
     ::Sleep(100);
+  }
+}
+
+// Polls until window is the foreground window, which gets the keys (at most
+// timeoutMs): keys sent before a prompt has the focus would reach nothing.
+bool WaitForForeground(HWND window, unsigned long timeoutMs = 5000) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  while (::GetForegroundWindow() != window) {
+    if (::GetTickCount64() > end) return false;
+    ::Sleep(50);
+  }
+  ::Sleep(100);
+  return true;
+}
+
+// Polls until the window's rectangle has not changed for 300 ms (at most 5 s).
+void WaitForSteadyWindow(HWND window) {
+  RECT last = {};
+  ::GetWindowRect(window, &last);
+  int steady = 0;
+  for (int i = 0; i < 100 && steady < 6; ++i) {
+    ::Sleep(50);
+    RECT now = {};
+    ::GetWindowRect(window, &now);
+    steady = ::EqualRect(&now, &last) ? steady + 1 : 0;
+    last = now;
   }
 }
 
@@ -56,6 +87,8 @@ class InteractiveInstall : public ProductTest {
     XKey("Escape");
     const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
     ASSERT_NE(box, nullptr) << "no exit confirmation";
+    // A scaled prompt shows before it has taken its final size and place.
+    WaitForSteadyWindow(box);
     XClick(PromptButton(box, false));
     ASSERT_TRUE(installer.Wait(30000)) << "the installer did not end after Exit";
     EXPECT_EQ(installer.exitCode(), 0u);
@@ -117,6 +150,27 @@ TEST_F(InteractiveInstall, FolderThatCannotBeWrittenOpensTheOptionsAndBlocksInst
   ExitThroughConfirmation(installer, window);
 }
 
+TEST_F(InteractiveInstall, EscapeThatClosesTheFolderBrowserDoesNotAskToExit) {
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+  XClick(InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 538}));
+  XClick(InstallWindowPoint(window, kFolderButton.x, kFolderButton.y));
+  const HWND browser = WaitForProcessWindow(installer.processId(), L"#32770", 10000);
+  ASSERT_NE(browser, nullptr) << "the folder browser did not open";
+  ::Sleep(500);
+  XKey("Escape");
+  for (int i = 0; i < 50 && ::IsWindowVisible(browser); ++i) ::Sleep(100);
+  ASSERT_FALSE(::IsWindowVisible(browser)) << "Escape did not close the folder browser";
+  ::Sleep(1500);
+  EXPECT_EQ(FindProcessWindow(installer.processId(), kPromptClass), nullptr)
+      << "the Escape meant for the browser opened the exit confirmation";
+
+  ExitThroughConfirmation(installer, window);
+}
+
 class InstallNow : public InteractiveInstall, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
@@ -144,6 +198,9 @@ TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
                                           "Qorvane3.0.exe"),
             1);
   EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::_OnInstallSuccess, launch '"), 1);
+  // The window's layouts are read through the installer's own library loader
+  // (signature checked on Windows; Wine's libraries carry no signature).
+  EXPECT_EQ(CountLinesContaining(log, "xmllite.dll' carries no signature, loaded from"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, InstallNow,
@@ -165,6 +222,174 @@ TEST_F(InteractiveInstall, SecondInstallerShowsOnlyItsPromptAndEnds) {
   EXPECT_FALSE(first.Wait(0)) << "the first installer must go on";
 
   ExitThroughConfirmation(first, window);
+}
+
+TEST_F(InteractiveInstall, KeyboardAloneOpensOptionsAnswersThePromptAndInstalls) {
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+
+  // Focus order: Install Now, Custom Options, then (once open) the folder's
+  // browse button and the start-up check box, then the caption buttons.
+  XKey("Tab");
+  XKey("Tab");
+  XKey("space");  // Custom Options
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 538})) << "Space did not open the options";
+  XKey("Tab");
+  XKey("Tab");
+  XKey("space");  // the start-up check box: off
+
+  // Escape asks; Enter answers with the prompt's primary button, "Continue".
+  XKey("Escape");
+  const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
+  ASSERT_NE(box, nullptr) << "no exit confirmation";
+  ASSERT_TRUE(WaitForForeground(box)) << "the prompt did not take the focus";
+  XKey("Return");
+  for (int i = 0; i < 50 && ::IsWindowVisible(box); ++i) ::Sleep(100);
+  ASSERT_FALSE(::IsWindowVisible(box)) << "Enter did not answer the prompt";
+  EXPECT_FALSE(installer.Wait(500)) << "Continue must keep the installer";
+
+  // Alt+F4 is the close request too; on the prompt it closes the prompt.
+  XKey("alt+F4");
+  const HWND second = WaitForProcessWindow(installer.processId(), kPromptClass);
+  ASSERT_NE(second, nullptr) << "Alt+F4 did not ask";
+  ASSERT_TRUE(WaitForForeground(second)) << "the prompt did not take the focus";
+  XKey("alt+F4");
+  for (int i = 0; i < 50 && ::IsWindowVisible(second); ++i) ::Sleep(100);
+  ASSERT_FALSE(::IsWindowVisible(second)) << "Alt+F4 did not close the prompt";
+  EXPECT_FALSE(installer.Wait(500)) << "closing the prompt keeps the installer";
+
+  // The focus came back to the check box: on past the caption buttons to
+  // Install Now, and Enter installs.
+  XKey("Tab");
+  XKey("Tab");
+  XKey("Tab");
+  XKey("Return");
+  ASSERT_TRUE(installer.Wait(kInstallTimeoutMs)) << "the installer did not end";
+  EXPECT_EQ(installer.exitCode(), 0u);
+  EXPECT_EQ(ReadWholeFile(DefaultRoot() + L"\\tavik.ini"), "app");
+  EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).text.empty())
+      << "the start-up option was switched off with Space";
+  EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
+}
+
+// The accessible tree a screen reader reads, view by view. Each row: name,
+// role, whether it shows, and the state flags it must have.
+struct AccessibleExpectation {
+  const wchar_t* name;
+  long role;
+  bool shown;
+  long flags;
+};
+
+void ExpectAccessible(const std::vector<AccessibleItem>& items,
+                      std::initializer_list<AccessibleExpectation> expected, const char* view) {
+  for (const AccessibleExpectation& e : expected) {
+    const AccessibleItem* item = FindAccessible(items, e.name);
+    ASSERT_NE(item, nullptr) << view << ": no item named " << Utils::WideToUtf8(e.name);
+    EXPECT_EQ(item->role, e.role) << view << ": " << Utils::WideToUtf8(e.name);
+    EXPECT_EQ(item->Has(STATE_SYSTEM_INVISIBLE), !e.shown) << view << ": " << Utils::WideToUtf8(e.name);
+    EXPECT_EQ(item->state & e.flags, e.flags) << view << ": " << Utils::WideToUtf8(e.name);
+  }
+}
+
+TEST_F(InteractiveInstall, ScreenReadersReadTheStartOptionsPromptAndProgressViews) {
+  RunningProgram installer = StartInstaller(L"--lang=en");
+  const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+
+  std::vector<AccessibleItem> start = ReadAccessibleTree(window);
+  ASSERT_FALSE(start.empty()) << "the window answers no accessible object";
+  ExpectAccessible(start,
+                   {{L"Install Now", ROLE_SYSTEM_PUSHBUTTON, true, STATE_SYSTEM_DEFAULT | STATE_SYSTEM_FOCUSABLE},
+                    {L"Custom Options", ROLE_SYSTEM_CHECKBUTTON, true, STATE_SYSTEM_FOCUSABLE},
+                    {L"Minimize", ROLE_SYSTEM_PUSHBUTTON, true, 0},
+                    {L"Close", ROLE_SYSTEM_PUSHBUTTON, true, 0},
+                    {L"Browse", ROLE_SYSTEM_PUSHBUTTON, false, 0},
+                    {L"Launch on startup", ROLE_SYSTEM_CHECKBUTTON, false, STATE_SYSTEM_CHECKED}},
+                   "start");
+  const AccessibleItem* install = FindAccessible(start, L"Install Now");
+  ASSERT_NE(install, nullptr);
+  EXPECT_EQ(install->defaultAction, L"Press");
+  EXPECT_FALSE(FindAccessible(start, L"Custom Options")->Has(STATE_SYSTEM_CHECKED));
+  bool folderField = false;
+  for (const AccessibleItem& item : start) {
+    if (item.role != ROLE_SYSTEM_TEXT) continue;
+    folderField = true;
+    EXPECT_EQ(item.value, DefaultRoot() + L"\\");
+    EXPECT_TRUE(item.Has(STATE_SYSTEM_READONLY));
+    EXPECT_TRUE(item.Has(STATE_SYSTEM_INVISIBLE));
+  }
+  EXPECT_TRUE(folderField) << "the folder field is read as read-only text";
+
+  // The options view, opened from the keyboard: the switch has the focus.
+  XKey("Tab");
+  XKey("Tab");
+  XKey("space");
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 538}));
+  ExpectAccessible(ReadAccessibleTree(window),
+                   {{L"Custom Options", ROLE_SYSTEM_CHECKBUTTON, true,
+                     STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSED},
+                    {L"Browse", ROLE_SYSTEM_PUSHBUTTON, true, STATE_SYSTEM_FOCUSABLE},
+                    {L"Launch on startup", ROLE_SYSTEM_CHECKBUTTON, true, STATE_SYSTEM_CHECKED}},
+                   "options");
+
+  // A prompt: its message and both buttons; "Continue" is the default.
+  XKey("Escape");
+  const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitForForeground(box)) << "the prompt did not take the focus";
+  ExpectAccessible(ReadAccessibleTree(box),
+                   {{L"Installation will stop if you exit. Continue installing?",
+                     ROLE_SYSTEM_STATICTEXT, true, 0},
+                    {L"Continue", ROLE_SYSTEM_PUSHBUTTON, true, STATE_SYSTEM_DEFAULT},
+                    {L"Exit", ROLE_SYSTEM_PUSHBUTTON, true, 0}},
+                   "prompt");
+  XKey("Return");
+  for (int i = 0; i < 50 && ::IsWindowVisible(box); ++i) ::Sleep(100);
+  ASSERT_FALSE(::IsWindowVisible(box)) << "Enter did not answer the prompt";
+  ASSERT_TRUE(WaitForForeground(window));
+
+  // The progress view, started through the accessible default action.
+  std::vector<AccessibleItem> progress;
+  {
+    Utils::ComApartment apartment;
+    Utils::ComPtr<IAccessible> client;
+    const IID accessibleIid = {0x618736e0, 0x3c3d, 0x11cf,
+                               {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    ASSERT_TRUE(SUCCEEDED(::AccessibleObjectFromWindow(
+        window, static_cast<DWORD>(OBJID_CLIENT), accessibleIid, client.put_void())));
+    VARIANT child;
+    ::VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = FindAccessible(ReadAccessibleTree(window), L"Install Now")->id;
+    ASSERT_EQ(client->accDoDefaultAction(child), S_OK);
+  }
+  for (int i = 0; i < 100; ++i) {
+    progress = ReadAccessibleTree(window);
+    bool shown = false;
+    for (const AccessibleItem& item : progress) {
+      if (item.role == ROLE_SYSTEM_PROGRESSBAR && !item.Has(STATE_SYSTEM_INVISIBLE)) shown = true;
+    }
+    if (shown) break;
+    ::Sleep(20);
+  }
+  bool bar = false;
+  for (const AccessibleItem& item : progress) {
+    if (item.role != ROLE_SYSTEM_PROGRESSBAR) continue;
+    bar = true;
+    EXPECT_FALSE(item.Has(STATE_SYSTEM_INVISIBLE)) << "the progress view shows its bar";
+    ASSERT_FALSE(item.value.empty());
+    EXPECT_EQ(item.value.back(), L'%') << "the value is a percentage";
+  }
+  EXPECT_TRUE(bar);
+  const AccessibleItem* hidden = FindAccessible(progress, L"Install Now");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(hidden->Has(STATE_SYSTEM_INVISIBLE));
+  ASSERT_TRUE(installer.Wait(kInstallTimeoutMs));
+  EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
 }
 
 // The parameter: the answer is "Install Now" (else "Later").

@@ -23,53 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The value of "key" in one line of the sample application's launch record
-// (a JSON object whose strings escape only '"' and '\').
-std::wstring RecordValue(const std::wstring& line, const std::wstring& key) {
-  const std::wstring opening = L"\"" + key + L"\": ";
-  size_t at = line.find(opening);
-  if (at == std::wstring::npos) return std::wstring();
-  at += opening.size();
-  if (at >= line.size() || line[at] != L'"') {
-    const size_t end = line.find_first_of(L",}", at);
-    return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
-  }
-  std::wstring value;
-  for (size_t i = at + 1; i < line.size() && line[i] != L'"'; ++i) {
-    if (line[i] == L'\\' && i + 1 < line.size()) ++i;
-    value += line[i];
-  }
-  return value;
-}
-
-// The launch records written so far, waiting up to timeoutMs for more than
-// `known` of them.
-std::vector<std::wstring> WaitForLaunches(const std::wstring& path, DWORD timeoutMs,
-                                          size_t known = 0) {
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    std::vector<std::wstring> lines;
-    for (const std::string& line : ReadLogLines(path)) {
-      if (!line.empty()) lines.push_back(Utils::Utf8ToWide(line));
-    }
-    if (lines.size() > known || ::GetTickCount64() >= deadline) return lines;
-    ::Sleep(100);
-  }
-}
-
-void EndProcess(DWORD processId) {
-  const Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
-  if (!process) return;
-  ::TerminateProcess(process.get(), 0);
-  ::WaitForSingleObject(process.get(), 10000);
-}
-
-bool ProcessEnds(DWORD processId, DWORD timeoutMs) {
-  const Utils::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
-  if (!process) return true;  // already gone
-  return ::WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
-}
-
 using ProductLifecycle = ProductTest;
 
 TEST_F(ProductLifecycle, InstallLaunchAndUninstallLeaveNothingBehind) {

@@ -37,6 +37,7 @@ POINT InstallWindowPoint(HWND window, int contentX, int contentY);
 constexpr POINT kInstallButton = {320, 283};
 constexpr POINT kOptionsSwitchClosed = {300, 362};  // inside the switch in every language
 constexpr POINT kOptionsSwitchOpen = {300, 420};
+constexpr POINT kFolderButton = {443, 343};  // while the options are open
 // Screen point of a prompt's "yes" (right) or "no" (left) button.
 POINT PromptButton(HWND box, bool yes);
 

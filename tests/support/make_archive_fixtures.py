@@ -26,6 +26,22 @@ OLD_MTIME = 1546398245
 UT_TIMES = (1600000000, 1600000100, 1500000000)
 
 
+# Entry names that must never be extracted (file name: label + ".zip" or
+# ".7z", never a device name itself): DOS device names as any component, with an extension or trailing
+# dots and spaces, and a ':' that would write to a stream of another file.
+UNSAFE_NAMES = [
+    ("device_con", "CON"),
+    ("nul_in_folder", "dir/nul.txt"),
+    ("aux_space_extension", "dir/aux .log"),
+    ("lpt1_dots_spaces", "LPT1. "),
+    ("com9_lower", "sub/com9"),
+    ("device_folder", "Con/inner.txt"),
+    ("stream", "docs/readme.txt:Zone.Identifier"),
+    ("colon_in_folder", "ab:c/d.txt"),
+    ("empty_nul", "NUL"),
+]
+
+
 def run(*args, cwd=None):
     subprocess.run(args, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
 
@@ -116,6 +132,13 @@ def make_zips(out, tree, ref):
                            ("..", b"")]:
             zf.writestr(zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0)), data)
 
+    # Names that reach a device or a data stream, each after a plain entry.
+    os.makedirs(f"{z}/unsafe")
+    for label, name in UNSAFE_NAMES:
+        with zipfile.ZipFile(f"{z}/unsafe/{label}.zip", "w") as zf:
+            zf.writestr("first.txt", b"first\n")
+            zf.writestr(name, b"" if label.startswith("empty_") else b"unsafe data\n")
+
     # An encrypted entry beside a plain one.
     write(f"{out}/work/secret.txt", b"secret data\n")
     write(f"{out}/work/plain.txt", b"plain data\n")
@@ -193,6 +216,13 @@ def make_7z(out, tree, ref):
         "bin/data.bin", "/abs/data.bin",
         "bin/empty.dat", "C:empty.dat",
         "docs/nested/deep/note.md", "docs/../../../evil2.md")
+
+    # The same unsafe names as 7z items, also after a plain item.
+    os.makedirs(f"{s}/unsafe")
+    for label, name in UNSAFE_NAMES:
+        source = "bin/empty.dat" if label.startswith("empty_") else "docs/nested/deep/note.md"
+        run("7zz", "a", "-bd", f"{s}/unsafe/{label}.7z", "readme.txt", source, cwd=tree)
+        run("7zz", "rn", "-bd", f"{s}/unsafe/{label}.7z", source, name)
 
     for name in list(methods) + ["three_blocks.7z", "seven.7z"]:
         run("7zz", "x", "-bd", "-y", f"{s}/{name}", f"-o{ref}/{name}")

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <shellapi.h>
 
 #include "helper_process.h"
 #include "path_util.h"
@@ -110,14 +114,16 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
   EXPECT_EQ(answerer.answered(), 0) << "a quiet run shows no message box";
 
   // The copy got the installed program's arguments as split, program path
-  // first, and the program's path to find the root by.
+  // first (quoted again, it holds a space), and the program's path to find the
+  // root by.
   const std::wstring copyName = Utils::GetFileName(copy.path, true);
   EXPECT_TRUE(StartsWith(copyName, L"unst")) << Utils::WideToUtf8(copyName);
   EXPECT_TRUE(std::all_of(copyName.begin() + 4, copyName.end() - 11, iswdigit))
       << Utils::WideToUtf8(copyName);
   EXPECT_TRUE(Utils::EndsWith(
       copy.commandLine,
-      L" " + fixture.uninstaller() + L" --quiet --source_path=\"" + fixture.uninstaller() + L"\""))
+      L" \"" + fixture.uninstaller() + L"\" --quiet --source_path=\"" + fixture.uninstaller() +
+          L"\""))
       << Utils::WideToUtf8(copy.commandLine);
 
   EXPECT_TRUE(application.WaitForExit(10000)) << "the application still runs";
@@ -177,6 +183,38 @@ TEST_F(UninstallerTest, QuietRunEndsTheApplicationAndRemovesEverythingThroughACo
         << Utils::WideToUtf8(report);
   }
   EXPECT_EQ(CountPrefixed(messages, L"UninstallUtils::Uninstall kill old ruvik"), 0);
+}
+
+// An argument with a space, a quote and a trailing backslash reaches the copy
+// as it was given, and cannot swallow the --source_path and --quiet around it:
+// joined unquoted it left a quote open, so the copy lost --source_path, looked
+// for the installation in TEMP and refused.
+TEST_F(UninstallerTest, CopyReceivesEveryArgumentAsGiven) {
+  ProductFixture fixture(m_profile, m_profile.local() + L"\\Qorvane 3.0");
+  ASSERT_TRUE(fixture.ok());
+  MessageBoxAnswerer answerer(kProductName, IDNO);
+  // Split by the run-time, the second argument is: --note=a"b c\ .
+  const CopiedRun copy = RunInstalled(fixture, L"--quiet --note=\"a\\\"b c\\\\\"");
+  EXPECT_EQ(answerer.answered(), 0) << "a quiet run shows no message box";
+
+  int count = 0;
+  std::unique_ptr<wchar_t*, decltype(&::LocalFree)> argv(
+      ::CommandLineToArgvW(copy.commandLine.c_str(), &count), &::LocalFree);
+  ASSERT_TRUE(argv);
+  const std::vector<std::wstring> received(argv.get() + (count > 0 ? 1 : 0), argv.get() + count);
+  EXPECT_EQ(received, (std::vector<std::wstring>{fixture.uninstaller(), L"--quiet",
+                                                 L"--note=a\"b c\\",
+                                                 L"--source_path=" + fixture.uninstaller()}))
+      << Utils::WideToUtf8(copy.commandLine);
+
+  // The copy found the installation through --source_path and removed it.
+  EXPECT_FALSE(Exists(fixture.root())) << "left: " << Joined(ListTree(fixture.root()));
+  EXPECT_FALSE(ReadProductRecords().productKey);
+  EXPECT_TRUE(TakePendingRestartDeletion(copy.path));
+  const std::vector<std::wstring> messages = LogMessages();
+  EXPECT_EQ(CountPrefixed(messages, L"CUninstallApp::_RunUninstall not find tavik.ini"), 0);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), L"UninstallUtils::Uninstall success, ");
 }
 
 // Confirmed with Yes, the copy asks nothing more and reports the result once.

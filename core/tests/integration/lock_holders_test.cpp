@@ -11,6 +11,7 @@
 
 #include "device_paths.h"
 #include "helper_process.h"
+#include "layout_fixture.h"
 #include "lock_holders.h"
 #include "log_capture.h"
 #include "scoped_temp_dir.h"
@@ -18,6 +19,7 @@
 #include "system_handles.h"
 #include "test_paths.h"
 #include "unique_resource.h"
+#include "unix_link.h"
 #include "wine_detect.h"
 
 namespace {
@@ -209,34 +211,45 @@ TEST_F(LockHolders, FindsEveryHandleBelowTheDirectoryAndNothingElse) {
             (std::vector<std::wstring>{m_root + L"\\own.txt"}));
   EXPECT_EQ(holders.size(), 3u);
 
-  // The root with its trailing separator gives the same; the match is
-  // case-sensitive, so another spelling finds nothing.
+  // The root with its trailing separator, in another case or (under Wine)
+  // through its Z: name gives the same: roots compare in canonical form.
   std::vector<CLockHolderInfo> again;
-  ASSERT_TRUE(Utils::FindLockHolders(m_root + L"\\", again));
-  EXPECT_EQ(again.size(), 3u);
-  ASSERT_TRUE(Utils::FindLockHolders(Upper(m_root), again));
-  EXPECT_TRUE(again.empty());
+  for (const std::wstring& alias : {m_root + L"\\", Upper(m_root), ZDriveName(m_root)}) {
+    if (alias.empty()) continue;
+    ASSERT_TRUE(Utils::FindLockHolders(alias, again)) << alias;
+    EXPECT_EQ(again.size(), 3u) << alias;
+  }
   EXPECT_FALSE(Utils::FindLockHolders(L"", again));
   ASSERT_TRUE(Utils::FindLockHolders(m_base / L"missing", again));
   EXPECT_TRUE(again.empty());
 }
 
-TEST_F(LockHolders, KillEndsEachForeignHolderAndLogsEachHandle) {
-  const std::wstring a = m_root + L"\\a.txt";
-  const std::wstring b = m_root + L"\\sub dir\\b.dat";
+TEST_F(LockHolders, KillEndsEachForeignHolderOfAProductEntryAndLogsEachHandle) {
+  // The product's own entries: a file of a version directory and the
+  // uninstaller. A user's file in the root and one beside it are not.
+  ASSERT_TRUE(std::filesystem::create_directories(m_root + L"\\app"));
+  const std::wstring a = m_root + L"\\app\\a.txt";
+  const std::wstring b = m_root + L"\\uninstall.exe";
   HelperProcess holder(m_holderExe, {a, b});
+  HelperProcess userInRoot(m_holderExe, {m_root + L"\\sub dir\\notes.txt"});
   HelperProcess bystander(m_holderExe, {m_sibling + L"\\c.txt"});
   ASSERT_TRUE(holder.ready());
+  ASSERT_TRUE(userInRoot.ready());
   ASSERT_TRUE(bystander.ready());
-  Utils::UniqueHandle own = OpenHeld(m_root + L"\\own.txt");
+  Utils::UniqueHandle own = OpenHeld(m_root + L"\\app\\own.txt");
   ASSERT_TRUE(own);
   LogCapture log;
   ASSERT_TRUE(log.ok());
 
-  EXPECT_EQ(InstallUtils::KillLockHolders(_wcsdup(m_root.c_str())), 0u);
+  // Named in another case: the same folder.
+  CLockHolderSearch search{Upper(m_root), CProductEntries(TestConfig(), Upper(m_root)), {}};
+  EXPECT_EQ(InstallUtils::KillLockHolders(&search), 0u);
 
-  EXPECT_TRUE(holder.WaitForExit(10000));
+  // Ended, and gone once the wait for them returns.
+  EXPECT_TRUE(search.m_ended.WaitForExit(L"test"));
+  EXPECT_TRUE(holder.WaitForExit(0));
   EXPECT_EQ(holder.ExitCode(), 0u);
+  EXPECT_FALSE(userInRoot.WaitForExit(0)) << "a holder of a user's file in the root was ended";
   EXPECT_FALSE(bystander.WaitForExit(0)) << "a holder outside the root was ended";
   int warnings = 0;
   for (const LoggedLine& line : log.Lines()) warnings += line.level == "WARN" ? 1 : 0;

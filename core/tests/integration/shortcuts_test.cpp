@@ -237,6 +237,32 @@ TEST_F(Shortcuts, TheFinderPicksTheProductsShortcutsByName) {
   EXPECT_TRUE(none.empty());
 }
 
+// The launcher enters COM only for a folder the finder would read from; the
+// test lists folders as the finder does and needs no readable link.
+TEST_F(Shortcuts, ShortcutEntriesAreThoseTheFinderWouldRead) {
+  struct Case {
+    const char* name;
+    std::vector<const wchar_t*> files;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", {}, false},
+      {"empty folder", {nullptr}, false},
+      {"other files only", {L"notes.txt", L"lnk", L"a.lnk.bak"}, false},
+      {"unreadable link", {L"notes.txt", L"Broken.LNK"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring folder = m_dir / Utils::Utf8ToWide(c.name);
+    for (const wchar_t* file : c.files) {
+      std::filesystem::create_directories(folder);
+      if (file != nullptr) std::ofstream(std::filesystem::path(folder) / file) << "x";
+    }
+    EXPECT_EQ(Utils::HasShortcutEntries(folder), c.expected);
+  }
+  EXPECT_FALSE(Utils::HasShortcutEntries(L""));
+}
+
 // The desktop and the roaming folder moved into the test's folder: the shell's
 // per-user folder settings live in a registry sandbox and APPDATA is set.
 class ProductShortcuts : public Shortcuts {

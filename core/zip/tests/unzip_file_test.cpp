@@ -20,6 +20,19 @@ using testing::IsEmpty;
 
 using Recorder = ProgressRecorder;
 
+// The names in a directory, without "." and "..".
+std::vector<std::wstring> NamesIn(const std::wstring& directory) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  Utils::UniqueFindHandle find(::FindFirstFileW((directory + L"\\*").c_str(), &found));
+  if (!find) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (::FindNextFileW(find.get(), &found));
+  return names;
+}
+
 TEST(UnzipFile, ExtractsTheSameTreeAsUnzip) {
   for (const wchar_t* archive : {L"infozip.zip", L"comment.zip", L"7zip.zip", L"python.zip"}) {
     ScopedTempDir dir(L"tree");
@@ -81,6 +94,42 @@ TEST(UnzipFile, TraversalNamesStayInsideTheDestination) {
   do names.push_back(found.cFileName);
   while (::FindNextFileW(find.get(), &found));
   EXPECT_THAT(names, testing::UnorderedElementsAre(L".", L"..", L"dest"));
+}
+
+// Entries named after a DOS device (as any component, with an extension or
+// trailing dots and spaces) or holding a ':' would write to a device or to a
+// stream of another file: the extraction ends with a report naming the entry,
+// also for an empty one, and nothing is written for it.
+TEST(UnzipFile, DeviceAndStreamNamesFailTheExtraction) {
+  const struct {
+    const wchar_t* archive;
+    const wchar_t* entry;
+  } cases[] = {
+      {L"device_con", L"CON"},
+      {L"nul_in_folder", L"dir/nul.txt"},
+      {L"aux_space_extension", L"dir/aux .log"},
+      {L"lpt1_dots_spaces", L"LPT1. "},
+      {L"com9_lower", L"sub/com9"},
+      {L"device_folder", L"Con/inner.txt"},
+      {L"stream", L"docs/readme.txt:Zone.Identifier"},
+      {L"colon_in_folder", L"ab:c/d.txt"},
+      {L"empty_nul", L"NUL"},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir dir(L"unsafe");
+    const std::wstring dest = dir / L"dest";
+    Recorder recorder;
+    EXPECT_FALSE(Utils::UnzipFile(ArchiveFixture(std::wstring(L"zip/unsafe/") + c.archive + L".zip"),
+                                  dest, recorder.callback(), 0, 100))
+        << c.archive;
+    EXPECT_THAT(recorder.reports,
+                ElementsAre(Report(0, L""),
+                            Report(-1, std::wstring(L"UnzipItem '") + c.entry +
+                                           L"' failed, the name holds a device name or a ':'")))
+        << c.archive;
+    EXPECT_THAT(NamesIn(dest), ElementsAre(L"first.txt")) << c.archive;
+    EXPECT_EQ(ReadWholeFile(dest + L"\\first.txt"), "first\n");
+  }
 }
 
 TEST(UnzipFile, FailuresAreReportedOnce) {

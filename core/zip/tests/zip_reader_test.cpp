@@ -9,6 +9,8 @@
 #include "archive_fixtures.h"
 #include "scoped_temp_dir.h"
 #include "unique_resource.h"
+#include "string_util.h"
+#include "zip/zip_entry_data.h"
 #include "zip/zip_reader.h"
 
 namespace {
@@ -345,6 +347,76 @@ TEST(ZipReader, UnzipItemFailures) {
     EXPECT_EQ(UnzipItem(zip.get(), 2, longName.c_str()), kZipErrOpenFile);
     const std::wstring fitting(longName.size() - 1, L'n');
     EXPECT_EQ(UnzipItem(zip.get(), 2, fitting.c_str()), kZipOk);
+  }
+}
+
+// A relative target that names a device or a stream is refused before
+// anything is created; an absolute target is the caller's own choice.
+TEST(ZipReader, UnzipItemNeverWritesToADeviceOrAStream) {
+  ScopedTempDir dir(L"device");
+  UniqueZip zip(OpenZip(ArchiveFixture(L"zip/three.zip").c_str(), nullptr));
+  ASSERT_TRUE(zip);
+  ASSERT_EQ(SetUnzipBaseDir(zip.get(), dir.path().c_str()), kZipOk);
+  for (const wchar_t* target : {L"CON", L"sub\\nul.txt", L"Aux. ", L"com1/x.txt", L"f0.txt:ads"}) {
+    EXPECT_EQ(UnzipItem(zip.get(), 0, target), kZipErrOpenFile) << Utils::WideToUtf8(target);
+  }
+  EXPECT_EQ(::GetFileAttributesW((dir / L"sub").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesW((dir / L"f0.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(UnzipItem(zip.get(), 0, (dir / L"absolute.txt").c_str()), kZipOk);
+  EXPECT_EQ(ReadWholeFile(dir / L"absolute.txt").substr(0, 7), "file 0\n");
+}
+
+// A central directory that declares 4 GiB for a 3,000-byte stored entry: the
+// read fails on the size mismatch without reserving what was declared.
+TEST(ZipReader, UnzipItemToMemoryDoesNotTrustTheDeclaredSize) {
+  std::string bytes = ReadWholeFile(ArchiveFixture(L"zip/python.zip"));
+  const std::string name = "folder/stored.bin";
+  // The central header whose name (46 bytes in) is the entry's.
+  size_t header = std::string::npos;
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
+    if (bytes.compare(at + 46, name.size(), name) == 0) header = at;
+  }
+  ASSERT_NE(header, std::string::npos);
+  for (int i = 0; i < 4; ++i) bytes[header + 24 + i] = static_cast<char>(0xFF);  // uncompressed size
+  UniqueZip zip(OpenZipMemory(bytes.data(), bytes.size(), nullptr));
+  ASSERT_TRUE(zip);
+  int index = -1;
+  ZipEntry entry;
+  ASSERT_EQ(FindZipItem(zip.get(), L"folder/stored.bin", false, index, entry), kZipOk);
+  EXPECT_EQ(entry.m_uncompressedSize, 0xFFFFFFFFu);
+  std::string data;
+  EXPECT_EQ(UnzipItemToMemory(zip.get(), index, data), kZipErrCorrupt);
+  EXPECT_EQ(data.size(), 3000u);
+  EXPECT_LT(data.capacity(), 64u * 1024u);
+}
+
+// What an entry's bytes in the archive can produce: stored bytes one for one,
+// deflated ones at most 1032 to 1, never past the input or the declared size.
+TEST(ZipReader, EntryDataBound) {
+  const struct {
+    uint16_t method;
+    uint64_t offset;
+    uint32_t compressed;
+    uint32_t uncompressed;
+    uint64_t inputSize;
+    uint64_t bound;
+  } cases[] = {
+      {0, 100, 10, 0xFFFFFFFFu, 1000, 10},
+      {8, 100, 10, 0xFFFFFFFFu, 1000, 10320},
+      {8, 100, 10, 500, 1000, 500},
+      {0, 100, 5000, 5000, 1000, 900},      // data cut by the end of the input
+      {8, 2000, 10, 0xFFFFFFFFu, 1000, 0},  // data starts after the input
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    CZipEntryData entry;
+    entry.m_method = c.method;
+    entry.m_offset = c.offset;
+    entry.m_compressedSize = c.compressed;
+    entry.m_uncompressedSize = c.uncompressed;
+    EXPECT_EQ(ZipEntryDataBound(entry, c.inputSize), c.bound)
+        << c.method << " " << c.offset << " " << c.compressed;
   }
 }
 

@@ -169,7 +169,12 @@ TEST_F(BaseWindowTest, EscapeAndCloseMessageGoThroughTheCloseRequest) {
     WindowGuard guard(*window);
     const HWND hwnd = *window;
     if (escape) {
-      ::SendMessageW(hwnd, WM_KEYUP, VK_ESCAPE, 0);
+      // An Escape whose key went down in another window (the folder browser it
+      // closed) is not a request to close this one.
+      ::SendMessageW(hwnd, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+      EXPECT_EQ(window->closeRequests, 0);
+      ::SendMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+      ::SendMessageW(hwnd, WM_KEYUP, VK_ESCAPE, 0xC0000001);
       ::SendMessageW(hwnd, WM_KEYUP, 'A', 0);  // other keys pass on
     } else {
       ::SendMessageW(hwnd, WM_CLOSE, 0, 0);

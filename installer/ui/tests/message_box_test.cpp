@@ -66,6 +66,12 @@ void PostClick(HWND window, POINT pt) {
   ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
 }
 
+// Escape as the keyboard sends it: down, then up.
+void PostEscape(HWND window) {
+  ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageW(window, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+}
+
 class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +120,7 @@ TEST_F(MessageBoxTest, AnswersAreTheButtonsOrTwoForAnyOtherWayOut) {
       {"no", kMessageBoxBothButtons, [](CMessageBox* b, HWND h) { PostClick(h, Centre(b, L"no")); },
        kMessageBoxNo},
       {"Escape", kMessageBoxYesOnly,
-       [](CMessageBox*, HWND h) { ::PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0); }, kMessageBoxClosed},
+       [](CMessageBox*, HWND h) { PostEscape(h); }, kMessageBoxClosed},
       {"close message", kMessageBoxBothButtons,
        [](CMessageBox*, HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); }, kMessageBoxClosed},
   };
@@ -146,7 +152,7 @@ TEST_F(MessageBoxTest, ButtonModesHideOneButton) {
       PromptActor actor([&](HWND h) {
         yes = box->GetPaintManager().FindControl(L"yes")->IsVisible();
         no = box->GetPaintManager().FindControl(L"no")->IsVisible();
-        ::PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
+        PostEscape(h);
       });
       box->ShowModal(nullptr, nullptr, false);
     }
@@ -167,7 +173,7 @@ TEST_F(MessageBoxTest, BoxFollowsTheHeightOfItsMessage) {
     PromptActor actor([&](HWND h) {
       seen.client = ClientSizeOf(h);
       seen.areaHeight = box->GetPaintManager().FindControl(L"message_area")->GetFixedHeight();
-      ::PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
+      PostEscape(h);
     });
     box->ShowModal(nullptr, nullptr, false);
   };
@@ -208,7 +214,7 @@ TEST_F(MessageBoxTest, VeilsTheParentsContentWhileOpen) {
       coverHeight = cover->GetFixedHeight();
       borderWhileOpen = border->GetBorderColor();
       parentEnabled = ::IsWindowEnabled(*parent) != FALSE;
-      ::PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
+      PostEscape(h);
     });
     box->ShowModal(&pm, *parent, false);
   }

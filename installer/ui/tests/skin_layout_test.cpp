@@ -20,6 +20,7 @@ struct LanguageCase {
   int autorunBoxWidth;
   int optionsBoxWidth;
   int optionsTextLeft;
+  const wchar_t* autorunText;
 };
 
 class ShippedSkin : public ::testing::TestWithParam<LanguageCase> {
@@ -68,6 +69,7 @@ TEST_P(ShippedSkin, InstallWindowLayoutOfTheLanguage) {
   auto* autorun = dynamic_cast<Toolkit::COptionUI*>(pm.FindControl(L"autorun_check"));
   ASSERT_NE(autorun, nullptr);
   EXPECT_TRUE(autorun->IsSelected());
+  EXPECT_EQ(autorun->GetText(), c.autorunText);
   EXPECT_FALSE(pm.FindControl(L"progress_panel")->IsVisible());
   EXPECT_FALSE(pm.FindControl(L"cover")->IsVisible());
   EXPECT_FALSE(pm.FindControl(L"place_holder")->IsVisible());
@@ -75,10 +77,14 @@ TEST_P(ShippedSkin, InstallWindowLayoutOfTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, ShippedSkin,
-    ::testing::Values(LanguageCase{L"--lang=en", L"main_window_en.xml", L"Install Now", 124, 130, 120, 20},
-                      LanguageCase{L"--lang=cn", L"main_window_cn.xml", L"\u7acb\u5373\u5b89\u88c5", 124, 100, 80, 15},
+    ::testing::Values(LanguageCase{L"--lang=en", L"main_window_en.xml", L"Install Now", 124, 130, 120, 20,
+                                   L"Launch on startup"},
+                      LanguageCase{L"--lang=cn", L"main_window_cn.xml", L"\u7acb\u5373\u5b89\u88c5", 124, 100, 80, 15,
+                                   L"\u5f00\u673a\u65f6\u81ea\u52a8\u542f\u52a8"},
                       LanguageCase{L"--lang=jp", L"main_window_jp.xml",
-                                   L"\u4eca\u3059\u3050\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb", 154, 150, 120, 15}));
+                                   L"\u4eca\u3059\u3050\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb", 154, 150, 120, 15,
+                                   // "PC 起動時に自動起動", without a stray particle
+                                   L"PC \u8d77\u52d5\u6642\u306b\u81ea\u52d5\u8d77\u52d5"}));
 
 TEST_F(ShippedSkin, PromptLayoutIsTheSameInEveryLanguage) {
   for (const wchar_t* commandLine : {L"--lang=en", L"--lang=jp"}) {

@@ -1,0 +1,42 @@
+// The paint manager's accessibility part: answering WM_GETOBJECT with the
+// client-area object and raising WinEvents for its controls.
+#include "accessible.h"
+#include "focus_order.h"
+#include "paint_manager.h"
+
+namespace Toolkit {
+
+namespace {
+
+const UINT g_activateMessage = ::RegisterWindowMessageW(L"TavikToolkitActivate");
+
+}  // namespace
+
+bool CPaintManagerUI::AnswerGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  // The object id arrives as a 32-bit value in a wider parameter.
+  if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || !m_window) return false;
+  if (!m_accessible) m_accessible = new CAccessibleClient(this);
+  result = ::LresultFromObject(AccessibleIid(), wParam, static_cast<IAccessible*>(m_accessible));
+  return true;
+}
+
+void CPaintManagerUI::ReleaseAccessible() {
+  if (!m_accessible) return;
+  m_accessible->Detach();
+  m_accessible->Release();
+  m_accessible = nullptr;
+}
+
+void CPaintManagerUI::NotifyAccessible(DWORD event, const CControlUI* control) {
+  if (!m_window || !m_root) return;
+  const LONG id = AccessibleChildId(*this, control);
+  if (control && id == CHILDID_SELF) return;  // not in the accessible tree
+  ::NotifyWinEvent(event, m_window, OBJID_CLIENT, id);
+}
+
+void CPaintManagerUI::ActivateLater(CControlUI* control) {
+  const LONG id = AccessibleChildId(*this, control);
+  if (m_window && id != CHILDID_SELF) ::PostMessageW(m_window, g_activateMessage, id, 0);
+}
+
+}  // namespace Toolkit
