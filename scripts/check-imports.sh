@@ -8,7 +8,7 @@ shift
 allowed=' advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll gdiplus.dll kernel32.dll
   msimg32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll propsys.dll shcore.dll shell32.dll
   shlwapi.dll user32.dll uxtheme.dll version.dll windowscodecs.dll wintrust.dll ws2_32.dll
-  userenv.dll wtsapi32.dll psapi.dll dwmapi.dll imm32.dll '
+  userenv.dll wtsapi32.dll psapi.dll dwmapi.dll imm32.dll oleacc.dll '
 allowed=" $(echo $allowed) "
 status=0
 for program in "$@"; do
