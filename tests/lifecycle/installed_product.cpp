@@ -34,6 +34,9 @@ void ClearProductRecords() {
   }
   ::DeleteFileW(DesktopShortcut().c_str());
   ::DeleteFileW(DesktopShortcut(kChineseProductName).c_str());
+  // The folder a test puts in the shortcut's place, should that test have
+  // been ended before its own clean-up.
+  ::RemoveDirectoryW(DesktopShortcut().c_str());
 }
 
 std::vector<std::string> InstallerLog(const TestUserProfile& profile) {
