@@ -26,13 +26,13 @@ int CountLinesContaining(const std::vector<std::string>& lines, const std::strin
 std::vector<std::string> RunInstaller(const std::wstring& options) {
   TestUserProfile profile(L"ui-skin");
   const std::wstring logDir = profile.work() + L"\\log";
-  // A command that ends at once (no window, nothing touched) shows that the
-  // start-up went past the skin.
+  // A command that ends at once (no window, nothing touched: without its
+  // GUID it ends with exit code 50) shows that the start-up went past the skin.
   const ProgramRun run =
       profile.Run(BuiltProgramPath(L"TavikInstaller.exe"),
                   L"--log_dir=\"" + logDir + L"\" --command=msi_install " + options);
   EXPECT_TRUE(run.started);
-  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.exitCode, 50u);
   return ReadLogLines(logDir + L"\\Qorvane3.0-installer.log");
 }
 

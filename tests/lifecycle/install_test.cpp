@@ -179,7 +179,7 @@ TEST_F(QuietInstall, UnwritableTempFallsBackToTheRoamingFolder) {
 TEST_F(QuietInstall, DesktopThatCannotTakeTheShortcutFailsWithoutProductKey) {
   // A folder where the shortcut file should go.
   fs::create_directories(DesktopShortcut());
-  ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
+  ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 18u);
   ::RemoveDirectoryW(DesktopShortcut().c_str());
   const auto lines = InstallerLog(m_profile);
   EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install failed, create desktop icon '"), 1);

@@ -59,17 +59,11 @@ TEST_F(ProductLifecycle, InstallLaunchAndUninstallLeaveNothingBehind) {
       ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
   ASSERT_EQ(uninstallString.text, root + L"\\uninstall.exe");
   // Being quiet, it waits for its copy and ends with the copy's exit code.
-  RunningProgram uninstaller = m_profile.Start(uninstallString.text, L"--quiet");
-  ASSERT_TRUE(uninstaller.started());
-  CopiedRun copy;
-  for (bool ended = false; !copy.found && !ended;) {
-    ended = uninstaller.Wait(0);
-    copy = WaitForCopiedUninstaller(m_profile.temp());
-  }
+  unsigned long exitCode = 0;
+  const CopiedRun copy = RunQuietUninstaller(m_profile, uninstallString.text, &exitCode);
   ASSERT_TRUE(copy.found) << "no copy of the uninstaller ran in TEMP";
   EXPECT_TRUE(copy.ended);
-  ASSERT_TRUE(uninstaller.Wait(60000));
-  EXPECT_EQ(uninstaller.exitCode(), 0u);
+  EXPECT_EQ(exitCode, 0u);
 
   EXPECT_TRUE(ProcessEnds(applicationId, 10000)) << "the sample application still runs";
   EXPECT_FALSE(fs::exists(root)) << "left in the root: " << ListTree(root).size() << " entries";
@@ -175,10 +169,11 @@ TEST_F(ProductScenario, ReleasesFromInstallToRemoval) {
   ExpectInstalled(sampleTree, "upgrade over an older layout, started once");
 
   // Removal as the list of installed programs starts it.
-  ASSERT_TRUE(m_profile.Run(Root() + L"\\uninstall.exe", L"--quiet").started);
-  const CopiedRun copy = WaitForCopiedUninstaller(m_profile.temp());
+  unsigned long exitCode = 0;
+  const CopiedRun copy = RunQuietUninstaller(m_profile, Root() + L"\\uninstall.exe", &exitCode);
   ASSERT_TRUE(copy.found);
   EXPECT_TRUE(copy.ended);
+  EXPECT_EQ(exitCode, 0u);
   EXPECT_FALSE(fs::exists(Root()));
   EXPECT_FALSE(fs::exists(m_profile.roaming() + L"\\" + kDataDir));
   EXPECT_FALSE(fs::exists(DesktopShortcut()));

@@ -51,10 +51,11 @@ class ProductSafety : public ProductTest {
 
   // Runs the registered uninstaller quietly through path and waits for its copy.
   void Uninstall(const std::wstring& path) {
-    ASSERT_TRUE(m_profile.Run(path, L"--quiet").started);
-    const CopiedRun copy = WaitForCopiedUninstaller(m_profile.temp());
+    unsigned long exitCode = 0;
+    const CopiedRun copy = RunQuietUninstaller(m_profile, path, &exitCode);
     ASSERT_TRUE(copy.found) << "no copy of the uninstaller ran in TEMP";
     EXPECT_TRUE(copy.ended);
+    EXPECT_EQ(exitCode, 0u);
     TakePendingRestartDeletion(copy.path);
   }
 

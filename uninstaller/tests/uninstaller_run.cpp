@@ -195,3 +195,19 @@ std::vector<std::wstring> ReadLogMessages(const std::wstring& logPath) {
 }
 
 std::wstring AsLogged(const std::wstring& text) { return Log::MaskUserNames(text); }
+
+CopiedRun RunQuietUninstaller(const TestUserProfile& profile, const std::wstring& path,
+                              unsigned long* exitCode) {
+  *exitCode = 0xFFFFFFFF;
+  RunningProgram uninstaller = profile.Start(path, L"--quiet");
+  CopiedRun copy;
+  if (!uninstaller.started()) return copy;
+  // The copy is watched while the installed program waits for it.
+  for (bool ended = false; !copy.found && !ended;) {
+    ended = uninstaller.Wait(0);
+    copy = WaitForCopiedUninstaller(profile.temp());
+  }
+  if (uninstaller.Wait(60000)) *exitCode = uninstaller.exitCode();
+  return copy;
+}
+

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_runner.h"
+
 // The copy of the uninstaller that the installed program started.
 struct CopiedRun {
   bool found = false;        // a copy was running in the folder
@@ -21,6 +23,13 @@ struct CopiedRun {
 // Finds the running "unst*-copied.exe" in tempDir (without trailing
 // separator), reads its command line and waits at most timeoutMs for it to end.
 CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs = 60000);
+
+// Starts the installed uninstaller quietly through path, as the list of
+// installed programs does: it hands the work to a copy of itself in TEMP and
+// waits for it. The copy as it was watched; *exitCode gets the first
+// process's exit code (0xFFFFFFFF when it did not end within a minute).
+CopiedRun RunQuietUninstaller(const TestUserProfile& profile, const std::wstring& path,
+                              unsigned long* exitCode);
 
 // Whether a deletion of path at the next restart is pending; when it is, the
 // entry is taken off the system's list again so that runs leave nothing behind.
