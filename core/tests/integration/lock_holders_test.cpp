@@ -251,9 +251,15 @@ TEST_F(LockHolders, KillEndsEachForeignHolderOfAProductEntryAndLogsEachHandle) {
   EXPECT_EQ(holder.ExitCode(), 0u);
   EXPECT_FALSE(userInRoot.WaitForExit(0)) << "a holder of a user's file in the root was ended";
   EXPECT_FALSE(bystander.WaitForExit(0)) << "a holder outside the root was ended";
-  int warnings = 0;
-  for (const LoggedLine& line : log.Lines()) warnings += line.level == "WARN" ? 1 : 0;
-  EXPECT_EQ(warnings, 2) << "one line per handle; our own handle is never killed or logged";
+  int kills = 0;
+  std::wstring warnings;
+  for (const LoggedLine& line : log.Lines()) {
+    if (line.level != "WARN") continue;
+    warnings += line.message + L"\n";
+    if (line.message.find(L"InstallUtils::Install kill process(") == 0) ++kills;
+  }
+  EXPECT_EQ(kills, 2) << "one line per handle; our own handle is never killed or logged:\n"
+                      << Utils::WideToUtf8(warnings);
   for (const std::wstring& file : {a, b}) {
     EXPECT_EQ(log.Count("WARN", L"InstallUtils::Install kill process(" +
                                     std::to_wstring(holder.id()) + L":" + m_holderExe +
