@@ -65,8 +65,9 @@ void CloseLockHolders(const CProductConfig& config, const std::wstring& root) {
     return;
   }
   if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
-    // The search is stuck in a system call; its data goes with it.
-    ::TerminateThread(thread.get(), 1);
+    // The search is stuck or slow. It is left to run, never terminated: a
+    // thread ended inside the heap or the loader keeps their locks, and the
+    // install would then hang at its next allocation. Its data goes with it.
     search.release();
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;

@@ -464,6 +464,10 @@ TEST_P(Unattended, InstallsIntoTheParentWithoutAsking) {
   EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::OnUICreated, auto install to '" +
                                           Utils::WideToUtf8(parent) + "\\'"),
             1);
+  // The installer ends before the launcher it started has started the
+  // application; the test's clean-up must find it running, or it outlives the
+  // test (holding the test runner's output open).
+  EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionDirectories, Unattended,
