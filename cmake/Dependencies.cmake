@@ -44,10 +44,8 @@ endforeach()
 string(SUBSTRING "${TAVIK_CJSON_VERSION}" 1 -1 TAVIK_CJSON_VERSION)
 
 # LZMA SDK: the C 7z decoder with the coders a payload may use.
-set(_lzma_sources
-  7zAlloc.c 7zArcIn.c 7zBuf.c 7zBuf2.c 7zCrc.c 7zCrcOpt.c 7zDec.c 7zFile.c 7zStream.c
-  Bcj2.c Bra.c Bra86.c BraIA64.c CpuArch.c Delta.c Lzma2Dec.c LzmaDec.c)
-list(TRANSFORM _lzma_sources PREPEND "${_lzma_dir}/")
+include("${CMAKE_CURRENT_LIST_DIR}/LzmaSources.cmake")
+list(TRANSFORM TAVIK_LZMA_SOURCE_NAMES PREPEND "${_lzma_dir}/" OUTPUT_VARIABLE _lzma_sources)
 add_library(tavik_lzma STATIC ${_lzma_sources})
 target_include_directories(tavik_lzma SYSTEM PUBLIC "${_lzma_dir}")
 target_compile_definitions(tavik_lzma PUBLIC UNICODE _UNICODE)

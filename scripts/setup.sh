@@ -8,6 +8,7 @@ packages=(
   cmake make dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   googletest
+  clang libfuzzer-14-dev zlib1g-dev
   wine64 wine xvfb
   7zip zip unzip python3
   openssl osslsigncode msitools wixl

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds both targets and runs the whole test suite under
-# Wine in the build tree's private prefix.
+# Sets everything up, builds both targets, runs the whole test suite under
+# Wine in the build tree's private prefix, then each fuzz target for a while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -20,5 +20,7 @@ trap 'tavik_wine_stop "$prefix"; tavik_wine_stop "$prefix-plain"; tavik_display_
 tavik_display_ready
 tavik_wine_prefix_ready "$prefix"
 
-cd "$root/build"
-ctest -j2 --output-on-failure --timeout 600
+(cd "$root/build" && ctest -j2 --output-on-failure --timeout 600)
+
+# The parsers' native fuzz targets, each for a short fixed time from its corpus.
+"$root/fuzz/run.sh" 20

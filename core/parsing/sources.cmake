@@ -1,0 +1,8 @@
+# The parsing core: code that turns bytes into results with the C and C++
+# standard libraries, cJSON, zlib and the LZMA SDK only. The Windows programs
+# link it as tavik_parsing (core/CMakeLists.txt); fuzz/ builds the same list
+# natively with sanitizers, which keeps every system header out of it.
+set(TAVIK_PARSING_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/argument_quoting.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/command_line_tokens.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/text.cpp")
