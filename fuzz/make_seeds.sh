@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Writes the generated seed inputs of the fuzz targets into <folder>/<target>:
-# small archives made by real tools (7zz, zip, Python's zipfile) and inputs
-# derived from the shipped documents. Made again on every run.
+# Writes the generated seed inputs of the fuzz targets: fuzz/seeds/<target>.py
+# is run as "python3 <script> <repository> <folder>/<target>" and makes small
+# inputs with real tools (7zz, zip, Python's zipfile) or from the shipped
+# documents. Made again on every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make_seeds.sh <folder>}
 rm -rf "$out"
 mkdir -p "$out"
-python3 "$root/fuzz/make_seeds.py" "$root" "$out"
+for script in "$root"/fuzz/seeds/*.py; do
+  name=$(basename "$script" .py)
+  mkdir -p "$out/$name"
+  python3 "$script" "$root" "$out/$name"
+done

@@ -27,7 +27,7 @@ cmake --build "$build" -j2 >/dev/null
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  targets=($(sed -n 's/^  \([a-z0-9_]*\)$/\1/p; s/^  \([a-z0-9_]*\))$/\1/p' "$root/fuzz/targets.cmake"))
+  targets=($(cd "$root/fuzz/targets" && ls *.cpp | sed "s/\.cpp$//"))
 fi
 
 results="$build/results.md"

@@ -1,5 +1,10 @@
-# The fuzz targets, each fuzz/targets/<name>.cpp with its seeds in
-# fuzz/corpus/<name> and its past findings in fuzz/regressions/<name>. The
-# Windows test build replays both through the same code (tests/fuzz_replay).
-set(TAVIK_FUZZ_TARGETS
-  command_line)
+# The fuzz targets: each fuzz/targets/<name>.cpp, with its committed seeds in
+# fuzz/corpus/<name>, its generated seeds made by fuzz/seeds/<name>.py (if
+# any) and its past findings in fuzz/regressions/<name>. The Windows test build
+# replays them all through the same code (tests/fuzz_replay).
+file(GLOB _fuzz_target_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp")
+set(TAVIK_FUZZ_TARGETS "")
+foreach(_file IN LISTS _fuzz_target_files)
+  get_filename_component(_name "${_file}" NAME_WE)
+  list(APPEND TAVIK_FUZZ_TARGETS "${_name}")
+endforeach()
