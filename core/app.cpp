@@ -2,10 +2,12 @@
 
 #include "format.h"
 #include "log.h"
+#include "parsing/ui_documents.h"
 #include "path_util.h"
 #include "resource_util.h"
 #include "startup.h"
 #include "string_util.h"
+#include "text_bridge.h"
 
 CTavikApp* g_app = nullptr;
 
@@ -118,10 +120,9 @@ bool CTavikApp::_InitLanguage(WORD resourceId) {
 
 std::wstring CTavikApp::GetString(const char* key) const {
   if (key == nullptr) return std::wstring();
-  const cJSON* entry = cJSON_GetObjectItem(m_stringsJson.get(), key);
-  if (cJSON_IsObject(entry)) {
-    const char* text = Utils::GetJsonStringMember(entry, m_languageUtf8.c_str());
-    if (text != nullptr && *text != '\0') return Utils::Utf8ToWide(text);
+  Parsing::Text text;
+  if (Parsing::LookupUIString(m_stringsJson.get(), key, m_languageUtf8.c_str(), text)) {
+    return Utils::ToWide(text);
   }
   return Utils::AnsiToWide(key);
 }

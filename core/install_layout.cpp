@@ -2,11 +2,12 @@
 
 #include "directory_util.h"
 #include "file_util.h"
-#include "json_util.h"
 #include "log.h"
+#include "parsing/install_files.h"
 #include "path_names.h"
 #include "path_util.h"
 #include "string_util.h"
+#include "text_bridge.h"
 
 namespace Utils {
 
@@ -17,20 +18,19 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
     LogError(L"Read manifest.json failed, path=%s", manifestPath.c_str());
     return false;
   }
-  const std::wstring text = Utf8ToWide(bytes);
-  const JsonPtr manifest = ParseJson(bytes);
-  if (!manifest) {
-    LogError(L"Parse manifest.json failed, text=%s", text.c_str());
+  Parsing::Text launchName;
+  const Parsing::ManifestResult read = Parsing::ReadManifestLaunchName(bytes, launchName);
+  if (read == Parsing::ManifestResult::kNotJson) {
+    LogError(L"Parse manifest.json failed, text=%s", Utf8ToWide(bytes).c_str());
     return false;
   }
-  const char* launchName = GetJsonStringMember(manifest.get(), "launchName");
-  if (launchName == nullptr || *launchName == '\0') {
-    LogError(L"Not find launchName in manifest.json, text=%s", text.c_str());
+  if (read == Parsing::ManifestResult::kNoLaunchName) {
+    LogError(L"Not find launchName in manifest.json, text=%s", Utf8ToWide(bytes).c_str());
     return false;
   }
   // The name may lead into a subfolder of the directory, never out of it: the
   // installer renames this file and the launcher starts it.
-  const std::wstring name = Utf8ToWide(launchName);
+  const std::wstring name = ToWide(launchName);
   if (!IsPathInsideFolder(name)) {
     LogError(L"Invalid launchName in manifest.json, not a file inside the directory, "
              L"launchName=%s, path=%s",
@@ -86,7 +86,7 @@ bool IsInstallRoot(const std::wstring& directory, const CProductConfig& config) 
 std::wstring ReadVersionFile(const std::wstring& installRoot) {
   std::string bytes;
   if (ReadFileToString(PathJoin(installRoot, kVersionFileName), bytes) <= 0) return std::wstring();
-  const std::wstring name = Utf8ToWide(bytes);
+  const std::wstring name = ToWide(Parsing::ReadVersionFileName(bytes));
   return IsSinglePathComponent(name) ? name : std::wstring();
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "parsing/product_config_reader.h"
+
 // Built-in edition name; the edition suffix is derived from it.
 constexpr wchar_t kEditionName[] = L"Qorvane3.0";
 
@@ -34,8 +36,11 @@ struct CProductConfig {
 
 namespace Utils {
 
-constexpr int kDefaultRequiredDiskSpaceMb = 2048;
-constexpr int kMaxRequiredDiskSpaceMb = 10000;
+constexpr int kDefaultRequiredDiskSpaceMb = Parsing::kDefaultRequiredDiskSpaceMb;
+constexpr int kMaxRequiredDiskSpaceMb = Parsing::kMaxRequiredDiskSpaceMb;
+
+// The product configuration is read by Parsing::ReadProductConfig; these are
+// its functions on wide text.
 
 // The part of an edition name "Tavik...-x" from its first '-' (empty for
 // "-oversea..." and for names of other products).

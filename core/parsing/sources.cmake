@@ -5,4 +5,9 @@
 set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/argument_quoting.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/command_line_tokens.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/text.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/install_files.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/json_util.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/product_config_reader.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/text.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/ui_documents.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/version_text.cpp")

@@ -69,7 +69,14 @@ Text Utf8ToText(std::string_view utf8) {
     if (taken == length) {
       AppendCodePoint(out, cp);
     } else {
-      out.push_back(kReplacement);  // the maximal valid prefix is one error
+      // The valid prefix is one error. As the system's conversion does, a
+      // second byte that is a continuation byte outside the lead's range
+      // (an overlong form, a surrogate, beyond U+10FFFF) belongs to it.
+      if (taken == 1 && i + 1 < utf8.size()) {
+        const unsigned char next = static_cast<unsigned char>(utf8[i + 1]);
+        if (next >= 0x80 && next <= 0xBF) taken = 2;
+      }
+      out.push_back(kReplacement);
     }
     i += taken;
   }

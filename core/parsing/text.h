@@ -12,8 +12,10 @@ namespace Parsing {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
-// UTF-8 to UTF-16. Each ill-formed sequence (its maximal valid prefix, or one
-// byte) becomes one U+FFFD, as the system's UTF-8 conversion does; embedded
+// UTF-8 to UTF-16. Each ill-formed sequence becomes one U+FFFD, as the
+// system's UTF-8 conversion reads it: a lead byte with the continuation bytes
+// that follow it while they fit, or with its second byte when that is a
+// continuation byte out of the lead's range; any other byte alone. Embedded
 // nulls are kept.
 Text Utf8ToText(std::string_view utf8);
 

@@ -1,7 +1,9 @@
 // Code-page conversions, comparisons and version strings.
 #include <gtest/gtest.h>
 
+#include "parsing/text.h"
 #include "string_util.h"
+#include "text_bridge.h"
 #include "version_util.h"
 
 namespace {
@@ -14,6 +16,38 @@ TEST(CodePages, Utf8RoundTripKeepsEveryCharacterAndEmbeddedNulls) {
   EXPECT_EQ(Utils::Utf8ToWide(utf8), text);
   EXPECT_EQ(Utils::AnsiToWide("plain ascii"), L"plain ascii");
   EXPECT_EQ(Utils::WideToAnsi(L"plain ascii"), "plain ascii");
+}
+
+// The parsing core decodes UTF-8 itself; it must read every input as the
+// system's conversion does, ill-formed sequences included.
+TEST(CodePages, TheParsingCoreDecodesUtf8AsTheSystemDoes) {
+  const std::string inputs[] = {
+      "plain",
+      std::string("a\0b", 3),
+      "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80",  // 2, 3 and 4 byte forms
+      "\xC3",                                 // truncated
+      "\xE6\x97",                             // truncated after two of three
+      "\xC0\xAF",                             // overlong
+      "\xE0\x80\xAF",                         // overlong, three bytes
+      "\xED\xA0\x80",                         // an encoded surrogate
+      "\xF4\x90\x80\x80",                     // above U+10FFFF
+      "\xF8\x88\x80\x80\x80",                 // five-byte form
+      "\x80x\xBFy",                           // stray continuation bytes
+      "\xE6\x97z\xF0\x9F\x98",                 // truncated in the middle and at the end
+  };
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(Utils::ToWide(Parsing::Utf8ToText(input)), Utils::Utf8ToWide(input))
+        << ::testing::PrintToString(input);
+  }
+}
+
+TEST(CodePages, TheParsingCoreEncodesUtf8AsTheSystemDoes) {
+  const std::wstring inputs[] = {L"plain", L"\u00e9\u65e5\U0001F600", std::wstring(1, L'\xD800'),
+                                 std::wstring(L"a") + L'\xDC00' + L"b"};
+  for (const std::wstring& input : inputs) {
+    EXPECT_EQ(Parsing::TextToUtf8(Utils::ToText(input)), Utils::WideToUtf8(input))
+        << ::testing::PrintToString(input);
+  }
 }
 
 TEST(CodePages, EmptyInputGivesEmptyOutput) {

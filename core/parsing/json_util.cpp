@@ -1,9 +1,9 @@
-#include "json_util.h"
+#include "parsing/json_util.h"
 
 #include <climits>
 #include <cmath>
 
-namespace Utils {
+namespace Parsing {
 
 JsonPtr ParseJson(const std::string& text) {
   return JsonPtr(cJSON_ParseWithLength(text.data(), text.size()));
@@ -52,4 +52,4 @@ int GetJsonIntMember(const cJSON* object, const char* name, int defaultValue) {
   return defaultValue;
 }
 
-}  // namespace Utils
+}  // namespace Parsing
