@@ -75,7 +75,15 @@ bool ParseXmlDocument(const std::string& bytes, CXmlElement& root, std::wstring&
   std::vector<CXmlElement*> open;
   bool haveRoot = false;
   XmlNodeType type = XmlNodeType_None;
+  // Every node the reader reports takes at least one byte of the document, so
+  // a reader that reports more has stopped advancing (Wine's XmlLite does so
+  // after a null character); that ends the parse as an error.
+  size_t readsLeft = bytes.size() + 1;
   while ((hr = reader->Read(&type)) == S_OK) {
+    if (readsLeft-- == 0) {
+      hr = E_FAIL;
+      break;
+    }
     if (type == XmlNodeType_Element) {
       const wchar_t* name = nullptr;
       UINT nameLength = 0;

@@ -159,10 +159,14 @@ TEST(ToolkitValues, XmlDocumentsAndErrors) {
   ASSERT_EQ(root.children[1].children.size(), 1u);
   EXPECT_EQ(*root.children[1].children[0].Find(L"text"), L"\x7ACB");
 
-  for (const char* broken :
-       {"<Window><VerticalLayout></Window>", "", "not xml", "<Window/><Window/>",
-        "<!DOCTYPE Window [<!ENTITY x \"y\">]><Window/>"}) {
-    EXPECT_FALSE(ParseXmlDocument(broken, root, error)) << broken;
+  // A null character between elements: Wine's reader stops advancing there
+  // and reports the same node for ever; the parse must end with an error.
+  const std::string nullInContent("<Window>  \0  <Label/></Window>", 30);
+  for (const std::string& broken :
+       {std::string("<Window><VerticalLayout></Window>"), std::string(), std::string("not xml"),
+        std::string("<Window/><Window/>"),
+        std::string("<!DOCTYPE Window [<!ENTITY x \"y\">]><Window/>"), nullInContent}) {
+    EXPECT_FALSE(ParseXmlDocument(broken, root, error)) << ::testing::PrintToString(broken);
     EXPECT_FALSE(error.empty());
   }
 }
