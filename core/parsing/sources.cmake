@@ -5,4 +5,7 @@
 set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/argument_quoting.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/command_line_tokens.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/packed_trailer.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sz_archive.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sz_memory_input.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/text.cpp")
