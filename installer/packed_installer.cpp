@@ -1,10 +1,11 @@
 #include "packed_installer.h"
 
-#include <climits>
+#include <cstdint>
 #include <memory>
 #include <new>
 
 #include "format.h"
+#include "parsing/packed_trailer.h"
 #include "path_util.h"
 #include "signed_tail.h"
 #include "unique_resource.h"
@@ -14,6 +15,10 @@ namespace InstallUtils {
 namespace {
 
 constexpr DWORD kCopyPiece = 1024 * 1024;
+
+static_assert(kTrailerSizeFailed == Parsing::kPackedSizeInvalid &&
+                  kTrailerInvalid == Parsing::kPackedTrailerInvalid,
+              "the parsing core gives the programs' trailer results");
 
 int Fail(const ProgressCallback& callback, int result, const std::wstring& text) {
   if (callback) callback(-1, text);
@@ -84,8 +89,8 @@ int CopyArchive(HANDLE in, DWORD size, const std::wstring& destPath,
 
 int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
   LARGE_INTEGER fileSize = {};
-  if (!::GetFileSizeEx(file, &fileSize) || fileSize.QuadPart < 10 ||
-      fileSize.QuadPart > 0xFFFFFFFFLL) {
+  if (!::GetFileSizeEx(file, &fileSize) ||
+      !Parsing::PackedFileSizeValid(static_cast<uint64_t>(fileSize.QuadPart))) {
     return Fail(callback, kTrailerSizeFailed,
                 Utils::FormatString(L"GetFileSize failed, error=%d", LastError()));
   }
@@ -96,25 +101,24 @@ int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
                 Utils::FormatString(L"SetFilePointer %d failed, error=%d",
                                     static_cast<int>(size - 4), LastError()));
   }
-  unsigned char trailer[4] = {};
+  uint8_t trailer[4] = {};
   DWORD read = 0;
   if (!::ReadFile(file, trailer, sizeof(trailer), &read, nullptr) || read < sizeof(trailer)) {
     return Fail(callback, kTrailerReadFailed,
                 Utils::FormatString(L"ReadFile failed, error=%d", LastError()));
   }
-  const DWORD exeSize = DWORD{trailer[0]} | (DWORD{trailer[1]} << 8) | (DWORD{trailer[2]} << 16) |
-                        (DWORD{trailer[3]} << 24);
-  if (exeSize >= size) {
-    return Fail(callback, kTrailerInvalid,
-                Utils::FormatString(L"invalid exeSize %d >= %d", static_cast<int>(exeSize),
-                                    static_cast<int>(size)));
-  }
-  // The offset is returned as a non-negative int; from 2 GiB on it would turn
-  // negative and read as a failure code that was never reported.
-  if (exeSize > static_cast<DWORD>(INT_MAX)) {
-    return Fail(callback, kTrailerInvalid,
-                Utils::FormatString(L"invalid exeSize %u, an archive must start below 2 GiB",
-                                    static_cast<unsigned>(exeSize)));
+  const DWORD exeSize = Parsing::TrailerValue(trailer);
+  switch (Parsing::CheckTrailer(exeSize, size)) {
+    case Parsing::TrailerCheck::kBeyondContent:
+      return Fail(callback, kTrailerInvalid,
+                  Utils::FormatString(L"invalid exeSize %d >= %d", static_cast<int>(exeSize),
+                                      static_cast<int>(size)));
+    case Parsing::TrailerCheck::kTooLarge:
+      return Fail(callback, kTrailerInvalid,
+                  Utils::FormatString(L"invalid exeSize %u, an archive must start below 2 GiB",
+                                      static_cast<unsigned>(exeSize)));
+    case Parsing::TrailerCheck::kValid:
+      break;
   }
   if (!MoveTo(file, exeSize)) {
     return Fail(callback, kArchiveSeekFailed,
@@ -136,13 +140,15 @@ int ReleaseZipFrom(const std::wstring& installerPath, const std::wstring& destPa
   const int exeSize = SeekAppendedArchive(file.get(), callback);
   if (exeSize < 0) return exeSize;
   // The trailer check allows E up to the last byte; an archive needs E + 4 < size.
-  const LONGLONG archiveSize = fileSize.QuadPart - 4 - exeSize;
-  if (archiveSize <= 0) {
+  const DWORD archiveSize =
+      Parsing::AppendedArchiveSize(static_cast<uint32_t>(exeSize),
+                                   static_cast<uint32_t>(fileSize.QuadPart));
+  if (archiveSize == 0) {
     return Fail(callback, kTrailerInvalid,
                 Utils::FormatString(L"no archive before the trailer, exeSize %d, size %d",
                                     exeSize, static_cast<int>(fileSize.QuadPart)));
   }
-  return CopyArchive(file.get(), static_cast<DWORD>(archiveSize), destPath, callback);
+  return CopyArchive(file.get(), archiveSize, destPath, callback);
 }
 
 int UnzipFilesFrom(const std::wstring& installerPath, const std::wstring& destDir,

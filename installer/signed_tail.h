@@ -9,12 +9,8 @@
 
 namespace InstallUtils {
 
-// Where the packed bytes (program, archive, trailer) of the open file end:
-// fileSize, or, when the file's PE header names a certificate table that ends
-// the file, the table's start less the padding before it. Of the places the
-// padding allows (zero bytes only), the one whose trailer points at a ZIP
-// archive's first local header is taken; when none does, fileSize. Moves the
-// file position.
+// Where the packed bytes (program, archive, trailer) of the open file end
+// (Parsing::PackedContentEnd over the file's bytes). Moves the file position.
 DWORD PackedContentEnd(HANDLE file, DWORD fileSize);
 
 }  // namespace InstallUtils

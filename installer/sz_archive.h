@@ -1,7 +1,7 @@
-// A 7z archive opened with the LZMA SDK's decoder: the archive file behind a
-// buffered look-to-read stream, the archive database, and a cache that holds
-// the one decoded solid block the last item came from. Everything is released
-// when the object is destroyed.
+// A 7z archive file opened with the LZMA SDK's decoder: the file stream on
+// the Windows side, the parsing core's SzArchive for everything read from its
+// bytes, and the decoder's memory from the process heap. Everything is
+// released when the object is destroyed.
 #pragma once
 
 #include <windows.h>
@@ -10,14 +10,15 @@
 #include <string>
 
 extern "C" {
-#include <7z.h>
 #include <7zFile.h>
 }
+
+#include "parsing/sz_archive.h"
 
 class C7zArchive {
  public:
   // Bytes the input stream reads ahead.
-  static constexpr size_t kLookBufferSize = 262144;
+  static constexpr size_t kLookBufferSize = Parsing::SzArchive::kLookBufferSize;
 
   C7zArchive();
   ~C7zArchive();
@@ -29,30 +30,27 @@ class C7zArchive {
 
   // Sets up the decoder and reads the archive database: SZ_OK or the decoder's
   // result (SZ_ERROR_READ when the file could not be read, see ReadError).
-  SRes OpenDatabase();
+  SRes OpenDatabase() { return m_archive.Open(&m_file.vt); }
 
-  UInt32 ItemCount() const { return m_db.NumFiles; }
-  bool IsDirectory(UInt32 item) const { return SzArEx_IsDir(&m_db, item); }
+  UInt32 ItemCount() const { return m_archive.ItemCount(); }
+  bool IsDirectory(UInt32 item) const { return m_archive.IsDirectory(item); }
   // The stored path ('/'-separated). Throws std::bad_alloc when it cannot be held.
   std::wstring ItemPath(UInt32 item) const;
   bool ModificationTime(UInt32 item, FILETIME& time) const;
   bool CreationTime(UInt32 item, FILETIME& time) const;
   bool Attributes(UInt32 item, DWORD& attributes) const;
 
-  // Decodes a file item. On SZ_OK, data and size give its bytes inside the
-  // block cache (valid until the next call). An item without data (an empty
-  // file) leaves the cache as it is.
-  SRes Decode(UInt32 item, const Byte*& data, size_t& size);
+  // Decodes a file item (Parsing::SzArchive::Decode).
+  SRes Decode(UInt32 item, const Byte*& data, size_t& size) {
+    return m_archive.Decode(item, data, size);
+  }
 
   // The system error code of the last failed read of the archive file.
   WRes ReadError() const { return m_file.wres; }
 
  private:
+  // Declared before the archive, which reads from it until destroyed.
   CFileInStream m_file;
-  CLookToRead2 m_look;
-  CSzArEx m_db;
   bool m_fileOpen = false;
-  UInt32 m_blockIndex = 0xFFFFFFFF;
-  Byte* m_block = nullptr;
-  size_t m_blockSize = 0;
+  Parsing::SzArchive m_archive;
 };

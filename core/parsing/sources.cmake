@@ -7,7 +7,10 @@ set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/command_line_tokens.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/install_files.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/json_util.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/packed_trailer.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/product_config_reader.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sz_archive.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sz_memory_input.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/text.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/ui_documents.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/version_text.cpp")
