@@ -6,3 +6,14 @@ set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/argument_quoting.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/command_line_tokens.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/text.cpp")
+
+# The ZIP reader: records, the directory walk, entry names and data, and the
+# device-name checks of paths taken from outside.
+list(APPEND TAVIK_PARSING_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/archive_path.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/path_names.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_directory.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_entry_data.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_input.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_records.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_times.cpp")
