@@ -1,7 +1,8 @@
 // Checks for names that come from outside the program (the configuration, a
 // manifest, archive entries) before they are joined to a folder: each must
 // name an ordinary file inside that folder, never a device such as CON, an
-// alternate data stream ("file:stream") or a place outside the folder.
+// alternate data stream ("file:stream") or a place outside the folder. The
+// rules live in the parsing core (parsing/path_names.h); these take wide strings.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
 #include "zip/zip_input.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -49,7 +48,7 @@ std::unique_ptr<CFileZipInput> CFileZipInput::Borrow(HANDLE file, ZRESULT& error
   return input;
 }
 
-ZRESULT CFileZipInput::ReadAt(uint64_t offset, void* data, size_t size) {
+Parsing::ZipResult CFileZipInput::ReadAt(uint64_t offset, void* data, size_t size) {
   if (offset > m_size || size > m_size - offset) return kZipErrRead;
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(m_start + offset);
@@ -62,11 +61,5 @@ ZRESULT CFileZipInput::ReadAt(uint64_t offset, void* data, size_t size) {
     out += read;
     size -= read;
   }
-  return kZipOk;
-}
-
-ZRESULT CMemoryZipInput::ReadAt(uint64_t offset, void* data, size_t size) {
-  if (offset > m_size || size > m_size - offset) return kZipErrRead;
-  if (size > 0) std::memcpy(data, m_data + offset, size);
   return kZipOk;
 }

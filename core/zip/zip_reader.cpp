@@ -4,42 +4,45 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <vector>
 
+#include "parsing/archive_path.h"
+#include "parsing/zip_directory.h"
+#include "parsing/zip_entry_data.h"
+#include "parsing/zip_records.h"
 #include "path_names.h"
 #include "path_util.h"
-#include "string_util.h"
-#include "zip/zip_entry_data.h"
-#include "zip/zip_entry_name.h"
+#include "text_bridge.h"
 #include "zip/zip_input.h"
-#include "zip/zip_records.h"
 #include "zip/zip_times.h"
 
 struct ZipArchive {
-  std::unique_ptr<CZipInput> m_input;
-  std::vector<unsigned char> m_directory;  // the whole central directory
-  uint64_t m_shift = 0;                    // bytes of other data before the archive
-  int m_count = 0;
-  // The directory walk: the header of entry m_walkIndex starts at m_walkOffset.
-  int m_walkIndex = 0;
-  size_t m_walkOffset = 0;
+  std::unique_ptr<Parsing::ZipInput> m_input;
+  Parsing::ZipDirectory m_directory;
   std::wstring m_baseDir;
   // The entry last described, answered again without reading.
   int m_cachedIndex = -1;
   ZipEntry m_cached;
-  CZipEntryData m_cachedData;
-  unsigned char m_readBuffer[kZipBufferSize];
-  unsigned char m_inflateBuffer[kZipBufferSize];
+  Parsing::ZipEntryData m_cachedData;
+  unsigned char m_readBuffer[Parsing::kZipBufferSize];
+  unsigned char m_inflateBuffer[Parsing::kZipBufferSize];
 };
 
 namespace {
 
+// The parsing core answers with the reader's own codes.
+static_assert(Parsing::kZipResultOk == kZipOk && Parsing::kZipResultOpenFile == kZipErrOpenFile &&
+              Parsing::kZipResultAllocate == kZipErrAllocate &&
+              Parsing::kZipResultWrite == kZipErrWrite &&
+              Parsing::kZipResultCorrupt == kZipErrCorrupt &&
+              Parsing::kZipResultRead == kZipErrRead &&
+              Parsing::kZipResultPassword == kZipErrPassword &&
+              Parsing::kZipResultArguments == kZipErrArguments &&
+              Parsing::kZipResultFlate == kZipErrFlate);
+static_assert(Parsing::kZipAttributeMask == kZipEntryAttributeMask);
+static_assert(Parsing::kZipMaxNameBytes == kZipMaxNameBytes);
+
 // Paths the reader writes are limited to this many characters, terminator included.
 constexpr size_t kMaxPath = MAX_PATH;
-
-// Scanned back from the end of the input for the end record.
-constexpr uint64_t kEndRecordSearchLimit = 0xFFFF;
-constexpr size_t kEndRecordSearchChunk = 1024;
 
 std::atomic<ZRESULT> g_lastResult{kZipOk};
 
@@ -53,148 +56,46 @@ HZIP FailOpen(ZRESULT result) {
   return nullptr;
 }
 
-// Position of the last end-record signature within the last 65,535 bytes,
-// read backwards in chunks that overlap by the signature's length.
-bool FindEndRecord(CZipInput& input, uint64_t& position) {
-  const uint64_t size = input.Size();
-  if (size < kEndRecordSize) return false;
-  const uint64_t limit = (std::min)(kEndRecordSearchLimit, size);
-  unsigned char chunk[kEndRecordSearchChunk + 4];
-  uint64_t back = 4;
-  while (back < limit) {
-    back = (std::min)(back + kEndRecordSearchChunk, limit);
-    const uint64_t start = size - back;
-    const size_t length = static_cast<size_t>((std::min<uint64_t>)(sizeof(chunk), size - start));
-    if (input.ReadAt(start, chunk, length) != kZipOk) return false;
-    for (size_t i = length - 4 + 1; i-- > 0;) {
-      if (ReadLe32(chunk + i) == kEndRecordSignature) {
-        position = start + i;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Reads the end record and the central directory into zip. kZipErrOpenFile
-// when the input is not a single-disk archive we can read.
-ZRESULT ReadDirectory(ZipArchive& zip) {
-  CZipInput& input = *zip.m_input;
-  uint64_t position = 0;
-  unsigned char record[kEndRecordSize];
-  if (!FindEndRecord(input, position) || input.ReadAt(position, record, sizeof(record)) != kZipOk) {
-    return kZipErrOpenFile;
-  }
-  const CZipEndRecord end = ParseEndRecord(record);
-  if (end.m_diskNumber != 0 || end.m_directoryDisk != 0 || end.m_entriesOnDisk != end.m_entries) {
-    return kZipErrOpenFile;
-  }
-  const uint64_t directoryEnd = uint64_t{end.m_directoryOffset} + end.m_directorySize;
-  if (directoryEnd > position) return kZipErrOpenFile;
-  zip.m_shift = position - directoryEnd;
-  try {
-    zip.m_directory.resize(end.m_directorySize);
-  } catch (const std::bad_alloc&) {
-    return kZipErrAllocate;
-  }
-  if (input.ReadAt(position - end.m_directorySize, zip.m_directory.data(), end.m_directorySize) !=
-      kZipOk) {
-    return kZipErrOpenFile;
-  }
-  zip.m_count = end.m_entries;
-  return kZipOk;
-}
-
-HZIP OpenInput(std::unique_ptr<CZipInput> input, ZRESULT inputResult) {
+HZIP OpenInput(std::unique_ptr<Parsing::ZipInput> input, ZRESULT inputResult) {
   if (!input) return FailOpen(inputResult == kZipOk ? kZipErrAllocate : inputResult);
   std::unique_ptr<ZipArchive> zip(new (std::nothrow) ZipArchive());
   if (!zip) return FailOpen(kZipErrAllocate);
   zip->m_input = std::move(input);
-  if (const ZRESULT result = ReadDirectory(*zip); result != kZipOk) return FailOpen(result);
+  if (const ZRESULT result = Parsing::ReadZipDirectory(*zip->m_input, zip->m_directory);
+      result != kZipOk) {
+    return FailOpen(result);
+  }
   zip->m_baseDir = Utils::AppendSlash(Utils::GetCurrentDir());
   Record(kZipOk);
   return zip.release();
 }
 
-// The name as the reader gives it: the first 259 stored bytes as UTF-8, up to
-// any null character, made safe.
-std::wstring EntryName(const unsigned char* stored, size_t length) {
-  length = (std::min)(length, kZipMaxNameBytes);
-  std::wstring name = Utils::Utf8ToWide(std::string(reinterpret_cast<const char*>(stored), length));
-  const size_t terminator = name.find(L'\0');
-  if (terminator != std::wstring::npos) name.erase(terminator);
-  return Utils::MakeSafeArchivePath(std::move(name));
-}
-
-// Describes entry index into zip's cache, walking the directory from the
-// current entry, or from the first one when index lies before it.
+// Describes entry index into zip's cache.
 ZRESULT LoadEntry(ZipArchive& zip, int index) {
-  if (index < 0 || index >= zip.m_count) return kZipErrArguments;
+  if (index < 0 || index >= zip.m_directory.m_count) return kZipErrArguments;
   if (index == zip.m_cachedIndex) return kZipOk;
   zip.m_cachedIndex = -1;
 
-  const unsigned char* directory = zip.m_directory.data();
-  const size_t directorySize = zip.m_directory.size();
-  CZipCentralHeader header;
-  if (index < zip.m_walkIndex) {
-    zip.m_walkIndex = 0;
-    zip.m_walkOffset = 0;
+  Parsing::ZipEntryRecord record;
+  if (const ZRESULT result =
+          Parsing::ReadZipEntryRecord(*zip.m_input, zip.m_directory, index, record);
+      result != kZipOk) {
+    return result;
   }
-  while (zip.m_walkIndex < index) {
-    if (!ParseCentralHeader(directory, directorySize, zip.m_walkOffset, header)) {
-      return kZipErrCorrupt;
-    }
-    zip.m_walkOffset += header.TotalSize();
-    ++zip.m_walkIndex;
-  }
-  if (!ParseCentralHeader(directory, directorySize, zip.m_walkOffset, header)) {
-    return kZipErrCorrupt;
-  }
-
   ZipEntry entry;
   entry.m_index = index;
-  entry.m_name = EntryName(directory + zip.m_walkOffset + kCentralHeaderSize, header.m_nameLength);
-  entry.m_attributes = ZipHostAttributes(header.m_versionMadeBy, header.m_externalAttributes);
-  entry.m_compressedSize = header.m_compressedSize;
-  entry.m_uncompressedSize = header.m_uncompressedSize;
-
-  CZipEntryTimes times = ZipTimesFromDos(header.m_dosDate, header.m_dosTime);
-  const uint64_t localHeader = uint64_t{header.m_localHeaderOffset} + zip.m_shift;
-  unsigned char local[kLocalHeaderSize];
-  uint16_t localNameLength = 0;
-  uint16_t localExtraLength = 0;
-  if (const ZRESULT read = zip.m_input->ReadAt(localHeader, local, sizeof(local)); read != kZipOk) {
-    return read;
-  }
-  if (!ParseLocalHeader(local, localNameLength, localExtraLength)) return kZipErrCorrupt;
-  const uint64_t extraOffset = localHeader + kLocalHeaderSize + localNameLength;
-  if (localExtraLength > 0) {
-    std::vector<unsigned char> extra;
-    try {
-      extra.resize(localExtraLength);
-    } catch (const std::bad_alloc&) {
-      return kZipErrAllocate;
-    }
-    if (const ZRESULT read = zip.m_input->ReadAt(extraOffset, extra.data(), extra.size());
-        read != kZipOk) {
-      return read;
-    }
-    ApplyExtendedTimestamp(extra.data(), extra.size(), times);
-  }
+  entry.m_name = Utils::ToWide(record.m_name);
+  entry.m_attributes = record.m_attributes;
+  entry.m_compressedSize = record.m_data.m_compressedSize;
+  entry.m_uncompressedSize = record.m_data.m_uncompressedSize;
+  CZipEntryTimes times = ZipTimesFromDos(record.m_dosDate, record.m_dosTime);
+  ApplyExtendedTimes(record.m_times, times);
   entry.m_accessTime = times.m_access;
   entry.m_creationTime = times.m_creation;
   entry.m_modificationTime = times.m_modification;
 
-  CZipEntryData data;
-  data.m_offset = extraOffset + localExtraLength;
-  data.m_compressedSize = header.m_compressedSize;
-  data.m_uncompressedSize = header.m_uncompressedSize;
-  data.m_crc32 = header.m_crc32;
-  data.m_method = header.m_method;
-  data.m_flags = header.m_flags;
-
   zip.m_cached = std::move(entry);
-  zip.m_cachedData = data;
+  zip.m_cachedData = record.m_data;
   zip.m_cachedIndex = index;
   return kZipOk;
 }
@@ -221,8 +122,8 @@ bool WriteAll(HANDLE file, const unsigned char* data, size_t size) {
 
 ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wstring& target) {
   const ZipEntry& entry = zip.m_cached;
-  const CZipEntryData& data = zip.m_cachedData;
-  if (const ZRESULT readable = CheckZipEntryReadable(data); readable != kZipOk) return readable;
+  const Parsing::ZipEntryData& data = zip.m_cachedData;
+  if (const ZRESULT readable = Parsing::CheckZipEntryReadable(data); readable != kZipOk) return readable;
 
   const size_t separator = target.find_last_of(L"\\/");
   const std::wstring directoryPart =
@@ -244,7 +145,7 @@ ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wst
 
   const HANDLE handle = file.get();
   const ZRESULT result =
-      ReadZipEntryData(*zip.m_input, data, zip.m_readBuffer, zip.m_inflateBuffer,
+      Parsing::ReadZipEntryData(*zip.m_input, data, zip.m_readBuffer, zip.m_inflateBuffer,
                        [handle](const unsigned char* bytes, size_t size) {
                          return WriteAll(handle, bytes, size);
                        });
@@ -269,20 +170,20 @@ bool SameEntryName(std::wstring a, std::wstring b, bool ignoreCase) {
 HZIP OpenZip(const wchar_t* path, const char* /*password*/) {
   if (path == nullptr) return FailOpen(kZipErrArguments);
   ZRESULT result = kZipOk;
-  std::unique_ptr<CZipInput> input = CFileZipInput::Open(path, result);
+  std::unique_ptr<Parsing::ZipInput> input = CFileZipInput::Open(path, result);
   return OpenInput(std::move(input), result);
 }
 
 HZIP OpenZipHandle(HANDLE file, const char* /*password*/) {
   if (file == nullptr || file == INVALID_HANDLE_VALUE) return FailOpen(kZipErrArguments);
   ZRESULT result = kZipOk;
-  std::unique_ptr<CZipInput> input = CFileZipInput::Borrow(file, result);
+  std::unique_ptr<Parsing::ZipInput> input = CFileZipInput::Borrow(file, result);
   return OpenInput(std::move(input), result);
 }
 
 HZIP OpenZipMemory(const void* data, size_t size, const char* /*password*/) {
   if (data == nullptr && size > 0) return FailOpen(kZipErrArguments);
-  std::unique_ptr<CZipInput> input(new (std::nothrow) CMemoryZipInput(data, size));
+  std::unique_ptr<Parsing::ZipInput> input(new (std::nothrow) Parsing::MemoryZipInput(data, size));
   return OpenInput(std::move(input), kZipErrAllocate);
 }
 
@@ -290,7 +191,7 @@ ZRESULT GetZipItem(HZIP zip, int index, ZipEntry& entry) {
   if (zip == nullptr) return Record(kZipErrArguments);
   if (index == -1) {
     entry = ZipEntry();
-    entry.m_index = zip->m_count;
+    entry.m_index = zip->m_directory.m_count;
     return Record(kZipOk);
   }
   const ZRESULT result = LoadEntry(*zip, index);
@@ -300,7 +201,7 @@ ZRESULT GetZipItem(HZIP zip, int index, ZipEntry& entry) {
 
 ZRESULT FindZipItem(HZIP zip, const wchar_t* name, bool ignoreCase, int& index, ZipEntry& entry) {
   if (zip == nullptr || name == nullptr) return Record(kZipErrArguments);
-  for (int i = 0; i < zip->m_count; ++i) {
+  for (int i = 0; i < zip->m_directory.m_count; ++i) {
     if (const ZRESULT result = LoadEntry(*zip, i); result != kZipOk) return Record(result);
     if (SameEntryName(zip->m_cached.m_name, name, ignoreCase)) {
       index = i;
@@ -339,30 +240,8 @@ ZRESULT UnzipItemToMemory(HZIP zip, int index, std::string& data) {
   if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return Record(result);
   data.clear();
   if (zip->m_cached.m_attributes & FILE_ATTRIBUTE_DIRECTORY) return Record(kZipOk);
-  const CZipEntryData& entry = zip->m_cachedData;
-  if (const ZRESULT readable = CheckZipEntryReadable(entry); readable != kZipOk) {
-    return Record(readable);
-  }
-  // The declared size alone could ask for 4 GiB from a tiny archive: reserve
-  // only what the stored bytes can produce, and grow beyond that as data comes.
-  try {
-    data.reserve(static_cast<size_t>(ZipEntryDataBound(entry, zip->m_input->Size())));
-  } catch (const std::exception&) {
-    return Record(kZipErrAllocate);
-  }
-  bool outOfMemory = false;
-  const ZRESULT result =
-      ReadZipEntryData(*zip->m_input, entry, zip->m_readBuffer, zip->m_inflateBuffer,
-                       [&data, &outOfMemory](const unsigned char* bytes, size_t size) {
-                         try {
-                           data.append(reinterpret_cast<const char*>(bytes), size);
-                           return true;
-                         } catch (const std::exception&) {
-                           outOfMemory = true;
-                           return false;
-                         }
-                       });
-  return Record(outOfMemory ? kZipErrAllocate : result);
+  return Record(Parsing::ReadZipEntryToMemory(*zip->m_input, zip->m_cachedData, zip->m_readBuffer,
+                                              zip->m_inflateBuffer, data));
 }
 
 ZRESULT CloseZip(HZIP zip) {

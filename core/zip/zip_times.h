@@ -1,11 +1,13 @@
-// Entry times of a ZIP archive: the DOS date and time (local time) of the
-// directory record, refined by the extended-timestamp extra field ("UT").
+// Entry times of a ZIP archive as FILETIMEs: the DOS date and time (local
+// time) of the directory record, refined by the extended-timestamp extra
+// field ("UT") that the parsing core reads.
 #pragma once
 
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
+
+#include "parsing/zip_times.h"
 
 struct CZipEntryTimes {
   FILETIME m_access = {};
@@ -17,11 +19,5 @@ struct CZipEntryTimes {
 // invalid date gives zero times.
 CZipEntryTimes ZipTimesFromDos(uint16_t dosDate, uint16_t dosTime);
 
-// The FILETIME of a Unix time in seconds.
-FILETIME FileTimeFromUnixTime(uint32_t seconds);
-
-// Scans an extra field for the extended-timestamp block (tag 0x5455) and
-// replaces the times it carries: its flag byte announces, in this order,
-// modification (bit 0), access (bit 1) and creation (bit 2) as 32-bit Unix
-// times. Only times that fit inside the block are taken.
-void ApplyExtendedTimestamp(const unsigned char* extra, size_t size, CZipEntryTimes& times);
+// Replaces the times that the extended timestamp carries.
+void ApplyExtendedTimes(const Parsing::ZipExtendedTimes& extended, CZipEntryTimes& times);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "folder_names.h"
 #include "path_util.h"
 #include "payload_7z.h"
 #include "scoped_temp_dir.h"
 #include "string_util.h"
 #include "sz_archive.h"
-#include "unique_resource.h"
 
 namespace {
 
@@ -38,18 +38,6 @@ std::string Forward(const std::wstring& path) {
     if (c == '\\') c = '/';
   }
   return text;
-}
-
-std::vector<std::wstring> NamesIn(const std::wstring& dir) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  Utils::UniqueFindHandle find(::FindFirstFileW((dir + L"\\*").c_str(), &found));
-  if (!find) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (::FindNextFileW(find.get(), &found));
-  return names;
 }
 
 TEST(Extract7z, ExtractsTheSameTreeAs7zz) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "folder_names.h"
 #include "format.h"
 #include "progress_recorder.h"
 #include "scoped_temp_dir.h"
@@ -19,19 +20,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 using Recorder = ProgressRecorder;
-
-// The names in a directory, without "." and "..".
-std::vector<std::wstring> NamesIn(const std::wstring& directory) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  Utils::UniqueFindHandle find(::FindFirstFileW((directory + L"\\*").c_str(), &found));
-  if (!find) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (::FindNextFileW(find.get(), &found));
-  return names;
-}
 
 TEST(UnzipFile, ExtractsTheSameTreeAsUnzip) {
   for (const wchar_t* archive : {L"infozip.zip", L"comment.zip", L"7zip.zip", L"python.zip"}) {

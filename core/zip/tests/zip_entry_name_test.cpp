@@ -23,7 +23,11 @@ TEST(MakeSafeArchivePath, KeepsPathsInsideTheDestination) {
       {L"/../\\..\\x", L"x"},
       {L"..name/file", L"..name/file"},
       {L"a/..b/c", L"a/..b/c"},
-      {L"dir/..", L"dir/.."},
+      // A last ".." climbs too: "./.." would name the destination's parent.
+      {L"dir/..", L""},
+      {L"./..", L""},
+      {L"a\\b\\..", L""},
+      {L"dir/..x", L"dir/..x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utils::MakeSafeArchivePath(c.stored), c.safe) << c.stored;

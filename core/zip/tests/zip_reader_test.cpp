@@ -10,7 +10,7 @@
 #include "scoped_temp_dir.h"
 #include "unique_resource.h"
 #include "string_util.h"
-#include "zip/zip_entry_data.h"
+#include "parsing/zip_entry_data.h"
 #include "zip/zip_reader.h"
 
 namespace {
@@ -410,12 +410,12 @@ TEST(ZipReader, EntryDataBound) {
       {0, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    CZipEntryData entry;
+    Parsing::ZipEntryData entry;
     entry.m_method = c.method;
     entry.m_offset = c.offset;
     entry.m_compressedSize = c.compressed;
     entry.m_uncompressedSize = c.uncompressed;
-    EXPECT_EQ(ZipEntryDataBound(entry, c.inputSize), c.bound)
+    EXPECT_EQ(Parsing::ZipEntryDataBound(entry, c.inputSize), c.bound)
         << c.method << " " << c.offset << " " << c.compressed;
   }
 }

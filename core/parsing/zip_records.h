@@ -3,10 +3,10 @@
 // and local file headers, all little-endian.
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
 #include <cstdint>
+
+namespace Parsing {
 
 inline uint16_t ReadLe16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -26,7 +26,17 @@ constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 
-struct CZipEndRecord {
+// Attribute bits of an entry, with the values of Windows' FILE_ATTRIBUTE_*.
+constexpr uint32_t kZipAttributeReadOnly = 0x01;
+constexpr uint32_t kZipAttributeHidden = 0x02;
+constexpr uint32_t kZipAttributeSystem = 0x04;
+constexpr uint32_t kZipAttributeDirectory = 0x10;
+constexpr uint32_t kZipAttributeArchive = 0x20;
+constexpr uint32_t kZipAttributeMask = kZipAttributeReadOnly | kZipAttributeHidden |
+                                       kZipAttributeSystem | kZipAttributeDirectory |
+                                       kZipAttributeArchive;
+
+struct ZipEndRecord {
   uint16_t m_diskNumber = 0;
   uint16_t m_directoryDisk = 0;
   uint16_t m_entriesOnDisk = 0;
@@ -36,10 +46,10 @@ struct CZipEndRecord {
 };
 
 // Reads the fixed part of an end record (kEndRecordSize bytes, signature not checked).
-CZipEndRecord ParseEndRecord(const unsigned char* record);
+ZipEndRecord ParseEndRecord(const unsigned char* record);
 
 // The fixed part of a central-directory header and where its variable parts lie.
-struct CZipCentralHeader {
+struct ZipCentralHeader {
   uint16_t m_versionMadeBy = 0;
   uint16_t m_flags = 0;
   uint16_t m_method = 0;
@@ -63,14 +73,16 @@ struct CZipCentralHeader {
 // Parses the header at offset of a central directory of size bytes. False when
 // the signature is wrong or the header does not fit.
 bool ParseCentralHeader(const unsigned char* directory, size_t size, size_t offset,
-                        CZipCentralHeader& header);
+                        ZipCentralHeader& header);
 
 // Name and extra-field lengths of a local header (kLocalHeaderSize bytes);
 // false when the signature is wrong.
 bool ParseLocalHeader(const unsigned char* header, uint16_t& nameLength, uint16_t& extraLength);
 
-// Windows attribute bits of an entry: the DOS bits of the external attributes
-// for MS-DOS, Macintosh, NTFS and VFAT hosts; from the Unix mode in the high 16
+// Attribute bits of an entry: the DOS bits of the external attributes for
+// MS-DOS, Macintosh, NTFS and VFAT hosts; from the Unix mode in the high 16
 // bits for every other host (directory from the type, read-only when the owner
 // may not write, archive always).
-DWORD ZipHostAttributes(uint16_t versionMadeBy, uint32_t externalAttributes);
+uint32_t ZipHostAttributes(uint16_t versionMadeBy, uint32_t externalAttributes);
+
+}  // namespace Parsing

@@ -1,7 +1,9 @@
-#include "zip/zip_records.h"
+#include "parsing/zip_records.h"
 
-CZipEndRecord ParseEndRecord(const unsigned char* record) {
-  CZipEndRecord end;
+namespace Parsing {
+
+ZipEndRecord ParseEndRecord(const unsigned char* record) {
+  ZipEndRecord end;
   end.m_diskNumber = ReadLe16(record + 4);
   end.m_directoryDisk = ReadLe16(record + 6);
   end.m_entriesOnDisk = ReadLe16(record + 8);
@@ -12,7 +14,7 @@ CZipEndRecord ParseEndRecord(const unsigned char* record) {
 }
 
 bool ParseCentralHeader(const unsigned char* directory, size_t size, size_t offset,
-                        CZipCentralHeader& header) {
+                        ZipCentralHeader& header) {
   if (offset > size || size - offset < kCentralHeaderSize) return false;
   const unsigned char* p = directory + offset;
   if (ReadLe32(p) != kCentralHeaderSignature) return false;
@@ -39,18 +41,18 @@ bool ParseLocalHeader(const unsigned char* header, uint16_t& nameLength, uint16_
   return true;
 }
 
-DWORD ZipHostAttributes(uint16_t versionMadeBy, uint32_t externalAttributes) {
+uint32_t ZipHostAttributes(uint16_t versionMadeBy, uint32_t externalAttributes) {
   enum : unsigned { kHostMsDos = 0, kHostMacintosh = 7, kHostNtfs = 11, kHostVfat = 14 };
   const unsigned host = versionMadeBy >> 8;
   if (host == kHostMsDos || host == kHostMacintosh || host == kHostNtfs || host == kHostVfat) {
-    return externalAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                                 FILE_ATTRIBUTE_ARCHIVE);
+    return externalAttributes & kZipAttributeMask;
   }
   constexpr uint32_t kUnixDirectory = 1u << 30;   // S_IFDIR (040000) in the high half
   constexpr uint32_t kUnixOwnerWrite = 1u << 23;  // S_IWUSR (0200) in the high half
-  DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
-  if (externalAttributes & kUnixDirectory) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-  if ((externalAttributes & kUnixOwnerWrite) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  uint32_t attributes = kZipAttributeArchive;
+  if (externalAttributes & kUnixDirectory) attributes |= kZipAttributeDirectory;
+  if ((externalAttributes & kUnixOwnerWrite) == 0) attributes |= kZipAttributeReadOnly;
   return attributes;
 }
+
+}  // namespace Parsing

@@ -1,0 +1,55 @@
+#include "parsing/archive_path.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Parsing {
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// One pass of the rules; true when it changed the path.
+bool StripOnce(Text& path) {
+  const Text before = path;
+  if (path.size() >= 2 && path[1] == u':') path.erase(0, 2);
+
+  size_t separators = 0;
+  while (separators < path.size() && IsSeparator(path[separators])) ++separators;
+  path.erase(0, separators);
+
+  size_t first = Text::npos;
+  for (const char16_t* pattern : {u"\\..\\", u"\\../", u"/../", u"/..\\"}) {
+    first = (std::min)(first, path.find(pattern));
+  }
+  if (first != Text::npos) {
+    path.erase(0, first + 4);
+  } else if (path.size() >= 3 && path.compare(path.size() - 2, 2, u"..") == 0 &&
+             IsSeparator(path[path.size() - 3])) {
+    path.clear();  // a last ".." component climbs like an inner one ("./.." is the parent)
+  }
+
+  if (path == u"..") {
+    path.clear();
+  } else if (path.size() >= 3 && path[0] == u'.' && path[1] == u'.' && IsSeparator(path[2])) {
+    path.erase(0, 3);
+  }
+  return path != before;
+}
+
+}  // namespace
+
+Text MakeSafeArchivePath(Text path) {
+  while (StripOnce(path)) {
+  }
+  return path;
+}
+
+Text ZipEntryName(const unsigned char* stored, size_t length) {
+  length = (std::min)(length, kZipMaxNameBytes);
+  Text name = Utf8ToText(std::string_view(reinterpret_cast<const char*>(stored), length));
+  const size_t terminator = name.find(u'\0');
+  if (terminator != Text::npos) name.erase(terminator);
+  return MakeSafeArchivePath(std::move(name));
+}
+
+}  // namespace Parsing

@@ -1,0 +1,25 @@
+// Making archive entry paths safe to append to a destination directory.
+#pragma once
+
+#include <cstddef>
+
+#include "parsing/text.h"
+
+namespace Parsing {
+
+// Repeats until nothing changes: drops a leading drive prefix (any character
+// followed by ':'), leading '\' and '/', everything up to and including the
+// first "\..\", "\../", "/../" or "/..\", the whole path when it ends in "\.."
+// or "/..", and a leading ".." component. The
+// result never leads outside the directory it is appended to. Used for ZIP and
+// 7z item paths alike.
+Text MakeSafeArchivePath(Text path);
+
+// Longest entry name, in stored bytes, that the ZIP reader keeps.
+constexpr size_t kZipMaxNameBytes = 259;
+
+// The name of a ZIP entry as the reader gives it: the first kZipMaxNameBytes
+// stored bytes as UTF-8, up to any null character, made safe.
+Text ZipEntryName(const unsigned char* stored, size_t length);
+
+}  // namespace Parsing
