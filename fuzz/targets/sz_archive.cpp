@@ -9,8 +9,10 @@
 
 #include <zlib.h>
 
+#include "parsing/archive_path.h"
 #include "parsing/sz_archive.h"
 #include "parsing/sz_memory_input.h"
+#include "support/archive_name_check.h"
 #include "support/fuzz_target.h"
 
 namespace {
@@ -53,6 +55,8 @@ Decoded DecodeAlone(const uint8_t* data, size_t size, uint32_t item) {
 void CheckItem(const Parsing::SzArchive& archive, uint32_t item) {
   const Parsing::Text path = archive.ItemPath(item);
   FUZZ_CHECK(path.find(u'\0') == Parsing::Text::npos);
+  // The name the extraction writes under: the same rules as for ZIP entries.
+  FuzzArchiveName::CheckName(Parsing::MakeSafeArchivePath(path));
   uint64_t time = 0;
   archive.ModificationTime(item, time);
   archive.CreationTime(item, time);

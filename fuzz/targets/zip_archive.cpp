@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "parsing/zip_directory.h"
 #include "parsing/zip_entry_data.h"
 #include "parsing/zip_records.h"
+#include "support/archive_name_check.h"
 #include "support/fuzz_target.h"
 
 using Parsing::Text;
@@ -26,55 +26,6 @@ namespace {
 // Decoded bytes per input, over all entries: keeps each run short while the
 // entries' bounds (packed bytes times deflate's ratio) stay honoured.
 constexpr uint64_t kDecodeBudget = 4 << 20;
-
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-std::vector<TextView> Components(TextView path) {
-  std::vector<TextView> parts;
-  size_t begin = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsSeparator(path[i])) continue;
-    parts.push_back(path.substr(begin, i - begin));
-    begin = i + 1;
-  }
-  return parts;
-}
-
-// The DOS device names Windows opens in every folder, written out in full.
-const std::set<Text>& DeviceNames() {
-  static const std::set<Text> names = [] {
-    std::set<Text> all = {u"CON", u"PRN", u"AUX", u"NUL"};
-    for (const char16_t* port : {u"COM", u"LPT"}) {
-      for (char16_t digit : u"123456789\u00B9\u00B2\u00B3") {
-        if (digit != 0) all.insert(Text(port) + digit);
-      }
-    }
-    return all;
-  }();
-  return names;
-}
-
-// Whether Windows would open a device for this component: it looks at the
-// part before the first dot, trailing spaces removed, in any letter case.
-bool OpensDevice(TextView component) {
-  TextView base = component.substr(0, component.find(u'.'));
-  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
-  Text upper;
-  for (char16_t c : base) upper.push_back(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
-  return DeviceNames().count(upper) > 0;
-}
-
-// Every name the reader gives out is relative and never climbs; a name the
-// extraction accepts (no device, no ':') joined to a destination stays in it.
-void CheckName(TextView name) {
-  FUZZ_CHECK(name.find(u'\0') == TextView::npos);
-  FUZZ_CHECK(name.empty() || !IsSeparator(name[0]));
-  FUZZ_CHECK(name.size() < 2 || name[1] != u':');
-  for (TextView part : Components(name)) FUZZ_CHECK(part != u"..");
-  if (Parsing::HasDeviceOrStreamName(name)) return;  // refused before anything is written
-  FUZZ_CHECK(name.find(u':') == TextView::npos);
-  for (TextView part : Components(name)) FUZZ_CHECK(!OpensDevice(part));
-}
 
 void CheckData(const Parsing::ZipEntryData& entry, const std::vector<unsigned char>& archive,
                Parsing::ZipResult result, const std::string& data) {
@@ -120,7 +71,7 @@ TAVIK_FUZZ_TARGET(zip_archive) {
       firstName = record.m_name;
       described = true;
     }
-    CheckName(record.m_name);
+    FuzzArchiveName::CheckName(record.m_name);
     FUZZ_CHECK((record.m_attributes & ~Parsing::kZipAttributeMask) == 0);
 
     const uint64_t bound = Parsing::ZipEntryDataBound(record.m_data, archive.size());
