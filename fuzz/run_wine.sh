@@ -27,9 +27,17 @@ inputs() {
   true
 }
 for t in "${targets[@]}"; do
-  seed=$RANDOM
+  seed=${TAVIK_WINE_FUZZ_SEED:-$RANDOM}
   echo "wine fuzz: $t, $runs runs, seed $seed"
   # shellcheck disable=SC2046
+  status=0
   "$root/scripts/wine-exec.sh" "$prefix" "$root/build/tests/wine_fuzz.exe" "$t" "$runs" "$seed" \
-    "Z:$root/build/wine-fuzz-findings" $(inputs "$t")
+    "Z:$root/build/wine-fuzz-findings" $(inputs "$t") || status=$?
+  last="$root/build/wine-fuzz-findings/$t-last"
+  if [ "$status" -ne 0 ] && [ -f "$last" ]; then
+    # The first 8 bytes hold the input's size, the input follows.
+    size=$(od -An -t u8 -N 8 "$last" | tr -d ' ')
+    tail -c +9 "$last" | head -c "$size" > "$last-input"
+    echo "wine fuzz: $t ended with $status; the input it was running is $last-input" >&2
+  fi
 done

@@ -32,8 +32,12 @@ HRESULT ReadAttributes(IXmlReader* reader, CXmlElement& element) {
     UINT valueLength = 0;
     if (FAILED(hr = reader->GetLocalName(&name, &nameLength))) return hr;
     if (FAILED(hr = reader->GetValue(&value, &valueLength))) return hr;
-    element.attributes.emplace_back(std::wstring(name, nameLength),
-                                    std::wstring(value, valueLength));
+    // Wine's reader accepts "prefix:" and reports an empty local name; such an
+    // attribute can never be looked up, so it is left out.
+    if (nameLength > 0) {
+      element.attributes.emplace_back(std::wstring(name, nameLength),
+                                      std::wstring(value, valueLength));
+    }
     hr = reader->MoveToNextAttribute();
   }
   if (FAILED(hr)) return hr;

@@ -147,6 +147,47 @@ class Mutator {
   std::mt19937 m_random;
 };
 
+// The current input is also kept in a file mapped into memory, "<target>-last"
+// in the findings folder, which survives any end of the process: a system
+// library that ends it without a trace (Wine's own assertions do) still leaves
+// the input behind. A run that ends normally removes the file.
+struct LastInput {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE mapping = nullptr;
+  unsigned char* view = nullptr;
+  std::wstring path;
+};
+LastInput g_last;
+
+void OpenLastInput() {
+  std::error_code error;
+  std::filesystem::create_directories(g_findings, error);
+  g_last.path = (g_findings / (std::string(g_target->name) + "-last")).wstring();
+  g_last.file = ::CreateFileW(g_last.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (g_last.file == INVALID_HANDLE_VALUE) return;
+  g_last.mapping = ::CreateFileMappingW(g_last.file, nullptr, PAGE_READWRITE, 0,
+                                        static_cast<DWORD>(kMaxInputSize + 8), nullptr);
+  if (g_last.mapping != nullptr) {
+    g_last.view = static_cast<unsigned char*>(::MapViewOfFile(g_last.mapping, FILE_MAP_WRITE, 0, 0, 0));
+  }
+}
+
+// The file holds the input's size (8 bytes, little-endian) and its bytes.
+void KeepLastInput(const std::vector<uint8_t>& input) {
+  if (g_last.view == nullptr) return;
+  const uint64_t size = input.size();
+  std::memcpy(g_last.view, &size, sizeof(size));
+  std::memcpy(g_last.view + 8, input.data(), input.size());
+}
+
+void CloseLastInput() {
+  if (g_last.view != nullptr) ::UnmapViewOfFile(g_last.view);
+  if (g_last.mapping != nullptr) ::CloseHandle(g_last.mapping);
+  if (g_last.file != INVALID_HANDLE_VALUE) ::CloseHandle(g_last.file);
+  if (!g_last.path.empty()) ::DeleteFileW(g_last.path.c_str());
+}
+
 // When the current run started (GetTickCount64 + 1), 0 between runs.
 std::atomic<ULONGLONG> g_runStart{0};
 constexpr ULONGLONG kHangMs = 10000;
@@ -154,6 +195,7 @@ constexpr ULONGLONG kHangMs = 10000;
 // Runs the target on input; true when it reached edges not seen before.
 bool Run(const std::vector<uint8_t>& input) {
   g_current = &input;
+  KeepLastInput(input);
   ResetRunCoverage();
   g_runStart = ::GetTickCount64() + 1;
   g_target->run(input.data(), input.size());
@@ -219,6 +261,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::signal(SIGABRT, &OnAbort);
   ::CloseHandle(::CreateThread(nullptr, 0, &Watchdog, nullptr, 0, nullptr));
+  OpenLastInput();
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
   std::vector<std::vector<uint8_t>> pool;
@@ -252,5 +295,6 @@ int wmain(int argc, wchar_t** argv) {
               g_target->name, replayed, runs, seconds, seconds > 0 ? runs / seconds : 0.0,
               pool.size(), SeenCoverage());
   ::CoUninitialize();
+  CloseLastInput();
   return 0;
 }
