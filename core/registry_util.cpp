@@ -36,7 +36,8 @@ int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name
   DWORD type = 0;
   DWORD value = 0;
   DWORD bytes = sizeof(value);
-  if (::SHGetValueW(root, subKey.c_str(), name.c_str(), &type, &value, &bytes) != ERROR_SUCCESS ||
+  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_DWORD, &type, &value,
+                     &bytes) != ERROR_SUCCESS ||
       type != REG_DWORD || bytes != sizeof(value)) {
     return defaultValue;
   }
@@ -51,8 +52,10 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
   std::vector<wchar_t> buffer(kRegStringLimit + 2, L'\0');
   DWORD type = 0;
   DWORD bytes = static_cast<DWORD>((kRegStringLimit + 1) * sizeof(wchar_t));
-  if (::SHGetValueW(root, subKey.c_str(), name.c_str(), &type, buffer.data(), &bytes) !=
-          ERROR_SUCCESS ||
+  // RRF_RT_REG_SZ also takes REG_EXPAND_SZ and expands it, as the shell's
+  // reader does.
+  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ,
+                     &type, buffer.data(), &bytes) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return defaultValue;
   }

@@ -59,6 +59,15 @@ TEST(Registry, StringsUpToTheLimitAreReadWhole) {
   ::RegSetValueExW(key.get(), L"NoNull", 0, REG_SZ, reinterpret_cast<const BYTE*>(raw),
                    sizeof(raw));
   EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"NoNull", L"def"), L"abc");
+
+  // An expandable string comes back with its variables expanded.
+  const wchar_t expandable[] = L"%WINDIR%\\notepad.exe";
+  ::RegSetValueExW(key.get(), L"Expand", 0, REG_EXPAND_SZ,
+                   reinterpret_cast<const BYTE*>(expandable), sizeof(expandable));
+  wchar_t windows[MAX_PATH] = {};
+  ::GetEnvironmentVariableW(L"WINDIR", windows, MAX_PATH);
+  EXPECT_EQ(Utils::RegReadString(HKEY_CURRENT_USER, sub, L"Expand", L"def"),
+            std::wstring(windows) + L"\\notepad.exe");
 }
 
 TEST(Registry, RemoveValueAndWholeKey) {
