@@ -50,12 +50,12 @@ std::wstring TrimTrailingSeparators(std::wstring path) {
   return path;
 }
 
+}  // namespace
+
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
   return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
-
-}  // namespace
 
 std::wstring CanonicalPath(const std::wstring& path) {
   if (path.empty()) return path;

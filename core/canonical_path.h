@@ -22,6 +22,10 @@ bool IsPathInside(const std::wstring& path, const std::wstring& directory);
 // regard to case). Either empty gives false.
 bool IsSamePath(const std::wstring& a, const std::wstring& b);
 
+// Whether a and b are the same text without regard to case (ordinal, as the
+// file system compares names).
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
+
 // Whether text begins with prefix, compared without regard to case.
 bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix);
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && Utils::StartsWithNoCase(a, b);
-}
-
 // A quiet form of the version-directory test: holds a manifest or one of the
 // executable names. Nothing is logged, and nothing is run or removed on it.
 bool LooksLikeVersionDir(const CProductConfig& config, const std::wstring& directory) {
@@ -61,12 +57,12 @@ bool CProductEntries::Contains(const std::wstring& path) const {
   const std::wstring checked =
       path.find(L'~') == std::wstring::npos ? path : Utils::CanonicalPath(path);
   for (const std::wstring& file : m_files) {
-    if (EqualsNoCase(checked, file)) return true;
+    if (Utils::EqualsNoCase(checked, file)) return true;
   }
   for (const std::wstring& directory : m_directories) {
     // A handle may name the directory itself (a process's current directory).
     if (Utils::StartsWithNoCase(checked, directory) ||
-        EqualsNoCase(checked + L"\\", directory)) {
+        Utils::EqualsNoCase(checked + L"\\", directory)) {
       return true;
     }
   }

@@ -8,6 +8,13 @@
 
 namespace Utils {
 
+FILETIME FileTimeFromTicks(uint64_t ticks) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(ticks);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
 uint64_t GetCurrentTimeMs() {
   // FILETIME counts 100 ns steps since 1601-01-01.
   constexpr uint64_t kEpochDifferenceMs = 11644473600000ULL;

@@ -1,6 +1,8 @@
 // Time stamps: milliseconds since 1970 and their local-time text.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +15,9 @@ uint64_t GetCurrentTimeMs();
 // date (10 characters), with withTime but without withMs the first 19
 // characters. Empty when the time cannot be represented.
 std::wstring FormatTime(uint64_t ms, bool withTime, bool withMs);
+
+// A FILETIME holding ticks (100-nanosecond units since 1601-01-01).
+FILETIME FileTimeFromTicks(uint64_t ticks);
 
 // FormatTime of GetCurrentTimeMs.
 std::wstring GetCurrentTimeString(bool withTime, bool withMs);

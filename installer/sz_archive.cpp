@@ -1,6 +1,7 @@
 #include "sz_archive.h"
 
 #include "text_bridge.h"
+#include "time_util.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ void HeapRelease(ISzAllocPtr, void* address) {
   if (address) ::HeapFree(::GetProcessHeap(), 0, address);
 }
 const ISzAlloc kHeapAllocator = {HeapAllocate, HeapRelease};
-
-FILETIME ToFileTime(uint64_t value) {
-  FILETIME time;
-  time.dwLowDateTime = static_cast<DWORD>(value);
-  time.dwHighDateTime = static_cast<DWORD>(value >> 32);
-  return time;
-}
 
 }  // namespace
 
@@ -45,14 +39,14 @@ std::wstring C7zArchive::ItemPath(UInt32 item) const {
 bool C7zArchive::ModificationTime(UInt32 item, FILETIME& time) const {
   uint64_t value = 0;
   if (!m_archive.ModificationTime(item, value)) return false;
-  time = ToFileTime(value);
+  time = Utils::FileTimeFromTicks(value);
   return true;
 }
 
 bool C7zArchive::CreationTime(UInt32 item, FILETIME& time) const {
   uint64_t value = 0;
   if (!m_archive.CreationTime(item, value)) return false;
-  time = ToFileTime(value);
+  time = Utils::FileTimeFromTicks(value);
   return true;
 }
 

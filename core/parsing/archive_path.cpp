@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "parsing/path_names.h"
+
 namespace Parsing {
 namespace {
-
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // One pass of the rules; true when it changed the path.
 bool StripOnce(Text& path) {
@@ -14,7 +14,7 @@ bool StripOnce(Text& path) {
   if (path.size() >= 2 && path[1] == u':') path.erase(0, 2);
 
   size_t separators = 0;
-  while (separators < path.size() && IsSeparator(path[separators])) ++separators;
+  while (separators < path.size() && IsPathSeparator(path[separators])) ++separators;
   path.erase(0, separators);
 
   size_t first = Text::npos;
@@ -24,13 +24,13 @@ bool StripOnce(Text& path) {
   if (first != Text::npos) {
     path.erase(0, first + 4);
   } else if (path.size() >= 3 && path.compare(path.size() - 2, 2, u"..") == 0 &&
-             IsSeparator(path[path.size() - 3])) {
+             IsPathSeparator(path[path.size() - 3])) {
     path.clear();  // a last ".." component climbs like an inner one ("./.." is the parent)
   }
 
   if (path == u"..") {
     path.clear();
-  } else if (path.size() >= 3 && path[0] == u'.' && path[1] == u'.' && IsSeparator(path[2])) {
+  } else if (path.size() >= 3 && path[0] == u'.' && path[1] == u'.' && IsPathSeparator(path[2])) {
     path.erase(0, 3);
   }
   return path != before;

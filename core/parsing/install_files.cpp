@@ -1,13 +1,11 @@
 #include "parsing/install_files.h"
 
-#include <string>
-
 #include "parsing/json_util.h"
 
 namespace Parsing {
 
 ManifestResult ReadManifestLaunchName(std::string_view bytes, Text& launchName) {
-  const JsonPtr manifest = ParseJson(std::string(bytes));
+  const JsonPtr manifest = ParseJson(bytes);
   if (!manifest) return ManifestResult::kNotJson;
   const char* name = GetJsonStringMember(manifest.get(), "launchName");
   if (name == nullptr || *name == '\0') return ManifestResult::kNoLaunchName;

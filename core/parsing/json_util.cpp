@@ -5,7 +5,7 @@
 
 namespace Parsing {
 
-JsonPtr ParseJson(const std::string& text) {
+JsonPtr ParseJson(std::string_view text) {
   return JsonPtr(cJSON_ParseWithLength(text.data(), text.size()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Parsing {
 
@@ -15,7 +16,7 @@ struct JsonDeleter {
 using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
 // Parses UTF-8 JSON text; null on failure.
-JsonPtr ParseJson(const std::string& text);
+JsonPtr ParseJson(std::string_view text);
 
 // The member when it is a JSON string, else null.
 const char* GetJsonStringMember(const cJSON* object, const char* name);

@@ -3,21 +3,9 @@
 namespace Parsing {
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
 bool IsDeviceDigit(char16_t c) {
   // Windows also treats the superscript digits 1, 2 and 3 as port numbers.
   return (c >= u'1' && c <= u'9') || c == u'\u00B9' || c == u'\u00B2' || c == u'\u00B3';
-}
-
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
-
-// Whether text starts with word (upper-case ASCII), letters compared without regard to case.
-bool StartsWithIgnoringCase(TextView text, const char16_t* word) {
-  for (size_t i = 0; word[i] != u'\0'; ++i) {
-    if (i >= text.size() || AsciiUpper(text[i]) != word[i]) return false;
-  }
-  return true;
 }
 
 // Calls visit(component) for each component between separators; stops early
@@ -26,7 +14,7 @@ template <typename Visit>
 bool AnyComponent(TextView path, Visit visit) {
   size_t begin = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (i < path.size() && !IsPathSeparator(path[i])) continue;
     if (visit(path.substr(begin, i - begin))) return true;
     begin = i + 1;
   }
@@ -45,14 +33,13 @@ bool IsReservedDeviceName(TextView component) {
   // Windows looks only at the part before the first dot, without trailing spaces.
   TextView base = component.substr(0, component.find(u'.'));
   while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
-  if (base.size() == 3) {
-    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL"}) {
-      if (StartsWithIgnoringCase(base, device)) return true;
-    }
-    return false;
+  // Letters compared without regard to case.
+  const Text lower = AsciiLower(base);
+  if (lower.size() == 3) {
+    return lower == u"con" || lower == u"prn" || lower == u"aux" || lower == u"nul";
   }
-  if (base.size() == 4 && IsDeviceDigit(base[3])) {
-    return StartsWithIgnoringCase(base, u"COM") || StartsWithIgnoringCase(base, u"LPT");
+  if (lower.size() == 4 && IsDeviceDigit(lower[3])) {
+    return StartsWith(lower, u"com") || StartsWith(lower, u"lpt");
   }
   return false;
 }
@@ -69,7 +56,7 @@ bool HasDeviceOrStreamName(TextView path) {
 }
 
 bool IsPathInsideFolder(TextView path) {
-  if (path.empty() || IsSeparator(path[0]) || HasDeviceOrStreamName(path)) return false;
+  if (path.empty() || IsPathSeparator(path[0]) || HasDeviceOrStreamName(path)) return false;
   return !AnyComponent(path, [](TextView part) { return part != u"." && IsDotsAndSpaces(part); });
 }
 

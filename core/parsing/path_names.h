@@ -8,6 +8,9 @@
 
 namespace Parsing {
 
+// '\\' and '/' both separate path components.
+inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
 // Whether the component names a DOS device in every folder: CON, PRN, AUX,
 // NUL, COM1-COM9 or LPT1-LPT9 (also with a superscript 1-3), in any letter
 // case, alone or followed by an extension or by trailing dots and spaces

@@ -1,6 +1,8 @@
 #include "parsing/product_config_reader.h"
 
 #include "parsing/json_util.h"
+#include "parsing/path_names.h"
+#include "parsing/version_text.h"
 
 namespace Parsing {
 namespace {
@@ -16,16 +18,14 @@ Text WithSuffixOr(const Text& value, const Text& suffix, const Text& fallback) {
   return value.empty() ? fallback : value + suffix;
 }
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
 // The last component of path without its extension (trailing separators
 // ignored); a path of separators only is returned as it is.
 Text FileStem(const Text& path) {
   size_t end = path.size();
-  while (end > 0 && IsSeparator(path[end - 1])) --end;
+  while (end > 0 && IsPathSeparator(path[end - 1])) --end;
   if (end == 0) return path;
   size_t begin = end;
-  while (begin > 0 && !IsSeparator(path[begin - 1])) --begin;
+  while (begin > 0 && !IsPathSeparator(path[begin - 1])) --begin;
   Text name = path.substr(begin, end - begin);
   const size_t dot = name.rfind(u'.');
   if (dot != Text::npos) name.erase(dot);
@@ -46,8 +46,7 @@ Text ComputeEditionSuffix(TextView editionName) {
 Text DefaultDataDirName(TextView productNameEn, TextView productVersion, TextView kaCode) {
   if (StartsWith(productNameEn, u"Tavik")) {
     if (kaCode.empty()) {
-      return AsciiLower(productVersion).find(u"-beta") != Text::npos ? u"Tavik-oversea"
-                                                                     : u"Tavik-Suite";
+      return IsBetaVersion(productVersion) ? u"Tavik-oversea" : u"Tavik-Suite";
     }
     return u"Tavik-Suite-ka-" + Text(kaCode);
   }

@@ -1,15 +1,6 @@
 #include "zip/zip_times.h"
 
-namespace {
-
-FILETIME FileTimeFromTicks(uint64_t ticks) {
-  FILETIME time;
-  time.dwLowDateTime = static_cast<DWORD>(ticks);
-  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  return time;
-}
-
-}  // namespace
+#include "time_util.h"
 
 CZipEntryTimes ZipTimesFromDos(uint16_t dosDate, uint16_t dosTime) {
   CZipEntryTimes times;
@@ -22,7 +13,9 @@ CZipEntryTimes ZipTimesFromDos(uint16_t dosDate, uint16_t dosTime) {
 }
 
 void ApplyExtendedTimes(const Parsing::ZipExtendedTimes& extended, CZipEntryTimes& times) {
-  if (extended.m_modification) times.m_modification = FileTimeFromTicks(*extended.m_modification);
-  if (extended.m_access) times.m_access = FileTimeFromTicks(*extended.m_access);
-  if (extended.m_creation) times.m_creation = FileTimeFromTicks(*extended.m_creation);
+  if (extended.m_modification) {
+    times.m_modification = Utils::FileTimeFromTicks(*extended.m_modification);
+  }
+  if (extended.m_access) times.m_access = Utils::FileTimeFromTicks(*extended.m_access);
+  if (extended.m_creation) times.m_creation = Utils::FileTimeFromTicks(*extended.m_creation);
 }

@@ -11,7 +11,7 @@ TAVIK_FUZZ_TARGET(install_files) {
   const std::string_view bytes = FuzzInput::AsBytes(data, size);
   Parsing::Text launchName;
   const Parsing::ManifestResult result = Parsing::ReadManifestLaunchName(bytes, launchName);
-  const Parsing::JsonPtr document = Parsing::ParseJson(std::string(bytes));
+  const Parsing::JsonPtr document = Parsing::ParseJson(bytes);
   FUZZ_CHECK((result == Parsing::ManifestResult::kNotJson) == !document);
   if (result == Parsing::ManifestResult::kOk) {
     FUZZ_CHECK(!launchName.empty());

@@ -37,7 +37,7 @@ void CheckSettings(const Parsing::UISettingsText& settings) {
 }  // namespace
 
 TAVIK_FUZZ_TARGET(product_config) {
-  const Parsing::JsonPtr document = Parsing::ParseJson(std::string(FuzzInput::AsBytes(data, size)));
+  const Parsing::JsonPtr document = Parsing::ParseJson(FuzzInput::AsBytes(data, size));
   for (const char16_t* edition : kEditions) {
     Parsing::ProductConfigText config;
     const bool filled = Parsing::ReadProductConfig(document.get(), edition, config);

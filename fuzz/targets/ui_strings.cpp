@@ -8,7 +8,7 @@
 #include "support/fuzz_target.h"
 
 TAVIK_FUZZ_TARGET(ui_strings) {
-  const Parsing::JsonPtr strings = Parsing::ParseJson(std::string(FuzzInput::AsBytes(data, size)));
+  const Parsing::JsonPtr strings = Parsing::ParseJson(FuzzInput::AsBytes(data, size));
   Parsing::Text text;
   FUZZ_CHECK(!Parsing::LookupUIString(strings.get(), nullptr, "en", text));
   FUZZ_CHECK(!Parsing::LookupUIString(strings.get(), "key", nullptr, text));

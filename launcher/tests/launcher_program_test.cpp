@@ -19,7 +19,7 @@
 #include "shortcut_file.h"
 #include "string_util.h"
 #include "unique_resource.h"
-#include "wine_detect.h"
+#include "os_version.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ TEST_F(LauncherTest, RedirectsPinnedTaskBarShortcutsIntoTheRootOnly) {
                 1);
     }
     // Wine stores the identifier but cannot read it back.
-    if (pin.redirected && !RunningUnderWine()) {
+    if (pin.redirected && !Utils::IsRunningUnderWine()) {
       EXPECT_EQ(info.m_appId, L"com.electron.Mirelo-qorvane");
     }
   }

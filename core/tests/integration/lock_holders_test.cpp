@@ -20,7 +20,7 @@
 #include "test_paths.h"
 #include "unique_resource.h"
 #include "unix_link.h"
-#include "wine_detect.h"
+#include "os_version.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(SystemHandles, TheTableListsOurFileHandlesAndTheirNames) {
   std::wstring name;
   EXPECT_TRUE(Utils::GetHandleObjectName(file.get(), name));
   EXPECT_EQ(name, path);
-  if (!RunningUnderWine()) {  // Wine names the null device \??\Z:\dev\null
+  if (!Utils::IsRunningUnderWine()) {  // Wine names the null device \??\Z:\dev\null
     std::wstring nulName = L"unchanged";
     EXPECT_FALSE(Utils::GetHandleObjectName(nul.get(), nulName)) << "no drive maps \\Device\\Null";
     EXPECT_EQ(nulName, L"unchanged");
@@ -167,7 +167,7 @@ TEST(SystemHandles, ProbeOfAPipeWithAPendingReadHangs) {
   DWORD written = 0;
   ::WriteFile(writer.get(), "x", 1, &written, nullptr);
   pending.join();
-  if (!hanging && RunningUnderWine()) {
+  if (!hanging && Utils::IsRunningUnderWine()) {
     GTEST_SKIP() << "Wine answers a query of a pipe with a pending read at once";
   }
   EXPECT_TRUE(hanging);

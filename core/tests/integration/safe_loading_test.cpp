@@ -14,7 +14,6 @@
 #include "test_paths.h"
 #include "trusted_test_root.h"
 #include "unique_resource.h"
-#include "wine_detect.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ TEST(SignatureChecks, RefuseWhatIsNotValidlySigned) {
 
 TEST(SignatureChecks, RefuseASignerOfAnUntrustedRoot) {
   if (SigningPath(L"x").empty()) GTEST_SKIP() << "built without openssl and osslsigncode";
-  if (RunningUnderWine()) {
+  if (Utils::IsRunningUnderWine()) {
     GTEST_SKIP() << "Wine's trust verification accepts a signature whose root is not trusted";
   }
   EXPECT_FALSE(Utils::VerifyEmbeddedSignature(SigningPath(L"untrusted-signed.dll")));
@@ -119,7 +118,7 @@ TEST(SignatureChecks, RefuseASignerOfAnUntrustedRoot) {
 }
 
 TEST(SignatureChecks, SystemLibrariesVerify) {
-  if (RunningUnderWine()) {
+  if (Utils::IsRunningUnderWine()) {
     GTEST_SKIP() << "Wine's system libraries carry no signature and Wine has no security "
                     "catalogs, so neither check can accept them there";
   }
@@ -132,7 +131,7 @@ TEST(SafeLoading, UnsignedLibraryIsNotLoadedAndLeavesOneErrorLine) {
   // stands in for a refused one only on Windows.
   std::vector<std::pair<std::wstring, std::wstring>> sources = {
       {TestBinPath(L"tavik_test_library.dll"), L"unsigned"}};
-  if (!SigningPath(L"x").empty() && !RunningUnderWine()) {
+  if (!SigningPath(L"x").empty() && !Utils::IsRunningUnderWine()) {
     sources.emplace_back(SigningPath(L"untrusted-signed.dll"), L"untrusted");
   }
   for (const auto& [source, tag] : sources) {
@@ -179,7 +178,7 @@ TEST(NtVersionNumbers, AnswerAlikeOnEveryCallAndFollowTheSignatureCheck) {
   EXPECT_EQ(first, ntdllSigned);
   EXPECT_EQ(Utils::IsVistaOrLater(), first && major1 > 5);
   if (!first) {
-    EXPECT_TRUE(RunningUnderWine()) << "ntdll refused outside Wine";
+    EXPECT_TRUE(Utils::IsRunningUnderWine()) << "ntdll refused outside Wine";
     return;
   }
   EXPECT_EQ(major1, major2);

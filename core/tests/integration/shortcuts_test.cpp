@@ -17,7 +17,7 @@
 #include "shortcut_finder.h"
 #include "string_util.h"
 #include "unique_resource.h"
-#include "wine_detect.h"
+#include "os_version.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(Shortcuts, TheApplicationIdReadsBack) {
                                     L"com.electron.Mirelo-qorvane"));
   CShortcutInfo info;
   ASSERT_TRUE(Utils::ReadShortcut(lnk, info));
-  if (info.m_appId.empty() && RunningUnderWine()) {
+  if (info.m_appId.empty() && Utils::IsRunningUnderWine()) {
     GTEST_SKIP() << "Wine's link property store accepts System.AppUserModel.ID but cannot read "
                     "it back (GetValue answers E_NOTIMPL)";
   }
