@@ -84,6 +84,12 @@ bool SzArchive::ItemCrc(uint32_t item, uint32_t& crc) const {
   return true;
 }
 
+bool SzArchive::BlockCrc(uint32_t block, uint32_t& crc) const {
+  if (!SzBitWithVals_Check(&m_db.db.FolderCRCs, block)) return false;
+  crc = m_db.db.FolderCRCs.Vals[block];
+  return true;
+}
+
 SRes SzArchive::Decode(uint32_t item, const Byte*& data, size_t& size) {
   data = nullptr;
   size = 0;

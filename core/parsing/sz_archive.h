@@ -56,6 +56,15 @@ class SzArchive {
   static constexpr uint32_t kNoBlock = 0xFFFFFFFF;
   uint32_t ItemBlock(uint32_t item) const { return m_db.FileToFolder[item]; }
 
+  // Solid blocks are numbered 0 to BlockCount() - 1.
+  uint32_t BlockCount() const { return m_db.db.NumFolders; }
+  // The size the database declares for the block's unpacked data.
+  uint64_t BlockSize(uint32_t block) const { return SzAr_GetFolderUnpackSize(&m_db.db, block); }
+  // The CRC-32 the database declares for the whole block, if any.
+  bool BlockCrc(uint32_t block, uint32_t& crc) const;
+  // The database as the SDK read it, for decoders working beside this object.
+  const CSzArEx& Database() const { return m_db; }
+
   // Decodes a file item. On SZ_OK, data and size give its bytes inside the
   // block cache (valid until the next call), size is the declared size and
   // the data matched every CRC the archive declares for it. An item without
