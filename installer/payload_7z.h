@@ -1,5 +1,6 @@
-// Extraction of 7z archives (the payload) with the LZMA SDK's decoder, item by
-// item, keeping one decoded solid block in memory at a time.
+// Extraction of 7z archives (the payload) with the LZMA SDK's streaming
+// decoders: solid blocks decode at once on the processors, straight into the
+// files of their items, while writer threads write them.
 #pragma once
 
 #include <string>
@@ -12,18 +13,21 @@ using Extract7zReport = void (*)(int progress, const char* text, void* context);
 
 // Extracts archivePath into destDir. Requires 0 <= progressFrom < progressTo
 // <= 100 and a destination of 1 to 999 characters (otherwise reports
-// (-1, text) and returns 1). Reports (progressFrom, "extract start"), then per
-// item min(progressFrom + (progressTo - progressFrom) * (i + 1) / n,
-// progressTo - 1) with the item's output path, then (progressTo,
-// "Everything is Ok"). Item paths are made safe as ZIP entry names are, so
-// nothing is written outside destDir; an item whose path then still holds a
-// device name (CON, NUL, COM1, ...) or a ':' ends the extraction with a report
-// naming it and result 11, as does an output that is not a file on disk.
-// Returns 0 on success, the system error
-// code when the archive cannot be opened, or the decoder's result (2 memory,
-// 3 CRC error, 4 unsupported, 8 read error, 11 an output file failed, ...)
-// after a (-1, text) report. What was written before a failure stays.
-// report may be null.
+// (-1, text) and returns 1). Reports (progressFrom, "extract start"), then
+// each item once, when its file is complete and checked, with its output path
+// and min(progressFrom + (progressTo - progressFrom) * k / n, progressTo - 1)
+// for the k-th item reported of n (items of different blocks complete in any
+// order; those of one block in archive order), then (progressTo,
+// "Everything is Ok"). Reports come on the calling thread. Item paths are
+// made safe as ZIP entry names are, so nothing is written outside destDir; an
+// item whose path then still holds a device name (CON, NUL, COM1, ...) or a
+// ':' ends the extraction before anything is written, with a report naming it
+// and result 11, as does an output that is not a file on disk.
+// Returns 0 on success, the system error code when the archive cannot be
+// opened, or the decoder's result (2 memory, 3 CRC error, 4 unsupported, 8
+// read error, 11 an output file failed, ...) after a (-1, text) report. Files
+// completed before a failure stay; a file part-written, or written but not
+// yet checked, is deleted. report may be null.
 int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
               int progressFrom, int progressTo, void* context);
 

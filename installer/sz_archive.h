@@ -45,6 +45,12 @@ class C7zArchive {
     return m_archive.Decode(item, data, size);
   }
 
+  // The open archive file, for positioned reads beside the decoder's stream.
+  HANDLE FileHandle() const { return m_file.file.handle; }
+
+  // The archive as the parsing core read it.
+  const Parsing::SzArchive& Parsed() const { return m_archive; }
+
   // The system error code of the last failed read of the archive file.
   WRes ReadError() const { return m_file.wres; }
 

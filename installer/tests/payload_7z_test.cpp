@@ -43,9 +43,12 @@ std::string Forward(const std::wstring& path) {
 TEST(Extract7z, ExtractsTheSameTreeAs7zz) {
   // LZMA, LZMA2, BCJ, BCJ2 and Delta coders, a solid archive of several blocks,
   // one shaped like the shipped payload (Delta, BCJ2 and LZMA blocks), with
-  // empty files and folders, Unicode names, a read-only file and set times.
+  // empty files and folders, Unicode names, a read-only file and set times;
+  // seven small blocks decoded at once, with items larger than their
+  // dictionary and than the pieces the writers take.
   for (const wchar_t* archive : {L"lzma.7z", L"lzma2.7z", L"bcj.7z", L"bcj2.7z", L"delta.7z",
-                                 L"solid_blocks.7z", L"three_blocks.7z", L"seven.7z"}) {
+                                 L"solid_blocks.7z", L"three_blocks.7z", L"seven.7z",
+                                 L"many_blocks.7z"}) {
     ScopedTempDir dir(L"7z");
     const std::wstring dest = dir / L"nested\\dest";
     Recorder recorder;
@@ -137,6 +140,56 @@ TEST(Extract7z, DecoderFailures) {
   EXPECT_NE(result, 0);
   EXPECT_THAT(truncated.reports,
               ElementsAre(Report(0, "extract start"), Report(-1, std::to_string(result))));
+}
+
+// Items of several blocks complete in any order: each is reported once, with
+// the progress rising to its end values.
+TEST(Extract7z, ItemsOfParallelBlocksAreReportedOnceEach) {
+  ScopedTempDir dir(L"parallel");
+  Recorder recorder;
+  ASSERT_EQ(Extract(L"many_blocks.7z", dir.path(), recorder, 20, 90), 0);
+  std::vector<std::string> texts;
+  int last = 0;
+  for (const Report& r : recorder.reports) {
+    EXPECT_GE(r.first, last) << r.second;
+    last = r.first;
+    texts.push_back(r.second);
+  }
+  const std::string root = Forward(dir.path());
+  std::vector<std::string> expected = {"extract start", "Everything is Ok", root + "/large.exe"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string part = root + "/part" + std::to_string(i);
+    expected.push_back(part + "/");
+    expected.push_back(part + "/table" + std::to_string(i) + ".bin");
+    expected.push_back(part + "/small" + std::to_string(i) + ".txt");
+  }
+  EXPECT_THAT(texts, testing::UnorderedElementsAreArray(expected));
+  EXPECT_EQ(recorder.reports.front(), Report(20, "extract start"));
+  EXPECT_EQ(recorder.reports[recorder.reports.size() - 2].first, 89);
+  EXPECT_EQ(recorder.reports.back(), Report(90, "Everything is Ok"));
+}
+
+// A block whose 2.5 MB item fails its CRC after two of its pieces were
+// written: the extraction fails with the CRC text, that item is neither
+// reported nor left behind, and every item reported is whole.
+TEST(Extract7z, DamagedBlockLeavesNoUncheckedFile) {
+  ScopedTempDir dir(L"damaged");
+  Recorder recorder;
+  EXPECT_EQ(Extract(L"damaged_block.7z", dir.path(), recorder), 3);
+  ASSERT_GE(recorder.reports.size(), 2u);
+  EXPECT_EQ(recorder.reports.back(), Report(-1, "CRC error"));
+  const std::string root = Forward(dir.path()) + "/";
+  for (size_t i = 1; i + 1 < recorder.reports.size(); ++i) {
+    const std::string& text = recorder.reports[i].second;
+    ASSERT_EQ(text.compare(0, root.size(), root), 0) << text;
+    const std::string relative = text.substr(root.size());
+    EXPECT_NE(relative, "late/b_middle.bin");
+    if (relative.back() == '/') continue;
+    EXPECT_EQ(ReadWholeFile(dir / Utils::Utf8ToWide(relative)),
+              ReadWholeFile(ArchiveFixture(L"damaged/" + Utils::Utf8ToWide(relative))))
+        << relative;
+  }
+  EXPECT_EQ(::GetFileAttributesW((dir / L"late\\b_middle.bin").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Extract7z, OutputFileThatCannotBeCreated) {

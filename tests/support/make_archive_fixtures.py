@@ -85,6 +85,16 @@ def make_tree(root):
         os.utime(f"{root}/{d}", (MTIME, MTIME))
 
 
+def tree_code(size):
+    """x86-like code with call and jump instructions."""
+    code = bytearray()
+    i = 0
+    while len(code) < size:
+        code += bytes([0xE8]) + struct.pack("<i", (i * 37) % 65536) + bytes([0x90, 0x55, 0x8B])
+        i += 1
+    return code[:size]
+
+
 def make_zips(out, tree, ref):
     z = f"{out}/zip"
     os.makedirs(z)
@@ -224,7 +234,30 @@ def make_7z(out, tree, ref):
         run("7zz", "a", "-bd", f"{s}/unsafe/{label}.7z", "readme.txt", source, cwd=tree)
         run("7zz", "rn", "-bd", f"{s}/unsafe/{label}.7z", source, name)
 
-    for name in list(methods) + ["three_blocks.7z", "seven.7z"]:
+    # Many small solid blocks decoded at once, items larger than the pieces
+    # the writers take, and a dictionary smaller than an item (it wraps).
+    rnd = random.Random(9)
+    big = f"{out}/big"
+    for i in range(6):
+        write(f"{big}/part{i}/table{i}.bin", text(8_000, 10 + i) + rnd.randbytes(300_000))
+        write(f"{big}/part{i}/small{i}.txt", text(30, 20 + i))
+    write(f"{big}/large.exe", bytes(tree_code(1_500_000)))
+    run("7zz", "a", "-bd", "-m0=LZMA:d=256k", "-ms=1m", f"{s}/many_blocks.7z", ".", cwd=big)
+
+    # Two blocks, the second stored with one byte changed near the end of its
+    # 2.5 MB middle item: its first items check out, that item fails its CRC.
+    damaged = f"{out}/damaged"
+    write(f"{damaged}/good/first.txt", text(50, 30))
+    write(f"{damaged}/late/a_before.txt", text(20, 31))
+    write(f"{damaged}/late/b_middle.bin", b"MIDDLE" + rnd.randbytes(2_500_000))
+    write(f"{damaged}/late/c_after.txt", text(20, 32))
+    run("7zz", "a", "-bd", "-m0=LZMA", f"{s}/damaged_block.7z", "good", cwd=damaged)
+    run("7zz", "a", "-bd", "-m0=Copy", "-ms=on", f"{s}/damaged_block.7z", "late", cwd=damaged)
+    data = bytearray(open(f"{s}/damaged_block.7z", "rb").read())
+    data[data.index(b"MIDDLE") + 2_400_000] ^= 0x01
+    open(f"{s}/damaged_block.7z", "wb").write(bytes(data))
+
+    for name in list(methods) + ["three_blocks.7z", "seven.7z", "many_blocks.7z"]:
         run("7zz", "x", "-bd", "-y", f"{s}/{name}", f"-o{ref}/{name}")
 
 

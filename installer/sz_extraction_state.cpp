@@ -1,0 +1,70 @@
+#include "sz_extraction_state.h"
+
+void SzExtractionState::Fail(SRes result, std::string text, DWORD readError) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_result != SZ_OK) return;
+    m_result = result;
+    m_failureText = std::move(text);
+    m_readError = readError;
+    m_stopped.store(true, std::memory_order_release);
+  }
+  m_changed.notify_all();
+}
+
+SRes SzExtractionState::Result() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_result;
+}
+
+std::string SzExtractionState::FailureText() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_failureText;
+}
+
+DWORD SzExtractionState::ReadError() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_readError;
+}
+
+void SzExtractionState::ItemDone(uint32_t item) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_done.push_back(item);
+  }
+  m_changed.notify_all();
+}
+
+bool SzExtractionState::WaitForItems(std::vector<uint32_t>& items) {
+  items.clear();
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_changed.wait(guard, [&] { return !m_done.empty() || m_running == 0; });
+  items.swap(m_done);
+  return !items.empty() || m_running != 0;
+}
+
+void SzExtractionState::WorkerEnded() {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    --m_running;
+  }
+  m_changed.notify_all();
+}
+
+bool SzExtractionState::ReserveMemory(uint64_t bytes) {
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_changed.wait(guard, [&] {
+    return Stopped() || m_memoryInUse == 0 || m_memoryInUse + bytes <= m_budget;
+  });
+  if (Stopped()) return false;
+  m_memoryInUse += bytes;
+  return true;
+}
+
+void SzExtractionState::ReleaseMemory(uint64_t bytes) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_memoryInUse -= bytes;
+  }
+  m_changed.notify_all();
+}

@@ -1,0 +1,15 @@
+// The file of one extracted 7z item: created, written, then given its times
+// and attributes. Each step answers false with the failure's report text.
+#pragma once
+
+#include <string>
+
+#include "sz_extraction_plan.h"
+#include "unique_resource.h"
+
+// Creates (or empties) the item's file. Only a file on disk counts, never a
+// device that took the name.
+bool CreateItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::string& failure);
+bool WriteItemBytes(HANDLE file, const Byte* data, size_t size, std::string& failure);
+// Sets the item's times and attributes and closes the file.
+bool CompleteItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::string& failure);

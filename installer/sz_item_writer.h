@@ -1,0 +1,73 @@
+// Writes the files of one decoder's items on a thread of its own, so that
+// writing overlaps decoding. The decoder side hands over pieces through
+// Push, which waits while more than kQueueLimit bytes are queued; the writer
+// creates each file at its first piece and completes it (times, attributes)
+// at its last. An item is reported done once its file is complete and its
+// bytes are checked: at once for an item checked alone, otherwise when its
+// block ends well. A block that fails, or a stop, deletes the file being
+// written and the block's files still waiting for their check.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sz_extraction_plan.h"
+#include "sz_extraction_state.h"
+#include "unique_resource.h"
+
+struct SzWritePiece {
+  uint32_t item = 0;
+  bool first = false;  // the file is created before this piece is written
+  bool last = false;   // the file is complete after it
+  bool blockEnd = false;  // no item: the block ended with blockResult
+  SRes blockResult = SZ_OK;
+  std::vector<Byte> data;
+};
+
+class SzItemWriter {
+ public:
+  // Bytes queued before Push waits.
+  static constexpr size_t kQueueLimit = size_t{8} << 20;
+
+  SzItemWriter(const SzExtractionPlan& plan, SzExtractionState& state)
+      : m_plan(plan), m_state(state) {}
+  ~SzItemWriter() { Finish(); }
+  SzItemWriter(const SzItemWriter&) = delete;
+  SzItemWriter& operator=(const SzItemWriter&) = delete;
+
+  // Starts the thread; false when it cannot be created.
+  bool Start();
+  void Push(SzWritePiece&& piece);
+  // An empty buffer to fill, reusing one the writer is done with.
+  std::vector<Byte> TakeBuffer();
+  // Writes what is queued and ends the thread.
+  void Finish();
+
+ private:
+  void Run();
+  void Write(SzWritePiece& piece);
+  void EndBlock(SRes result);
+  void Fail(std::string failure);
+  void DropCurrent();
+
+  const SzExtractionPlan& m_plan;
+  SzExtractionState& m_state;
+
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<SzWritePiece> m_queue;
+  size_t m_queuedBytes = 0;
+  bool m_closing = false;
+  std::vector<std::vector<Byte>> m_spare;
+  std::thread m_thread;
+
+  // The writer thread's own.
+  Utils::UniqueHandle m_file;
+  uint32_t m_item = 0;
+  std::vector<uint32_t> m_waitingForBlock;
+};

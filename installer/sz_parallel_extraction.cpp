@@ -1,0 +1,240 @@
+#include "sz_parallel_extraction.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "sz_extraction_state.h"
+#include "sz_file_source.h"
+#include "sz_item_file.h"
+#include "sz_item_writer.h"
+
+namespace {
+
+// Result of an output file that could not be created.
+constexpr SRes kOutputFileFailed = SZ_ERROR_FAIL;
+
+// Bytes of an item gathered before they go to the writer: a small file goes
+// over whole, a large one in pieces of this size.
+constexpr size_t kPieceSize = size_t{1} << 20;
+
+// The decoder memory comes from the process heap, from any thread.
+void* HeapAllocate(ISzAllocPtr, size_t size) {
+  return size == 0 ? nullptr : ::HeapAlloc(::GetProcessHeap(), 0, size);
+}
+void HeapRelease(ISzAllocPtr, void* address) {
+  if (address) ::HeapFree(::GetProcessHeap(), 0, address);
+}
+const ISzAlloc kHeapAllocator = {HeapAllocate, HeapRelease};
+
+// Hands a block's items to a writer in pieces of up to kPieceSize.
+class CWriterSink : public Parsing::SzItemSink {
+ public:
+  CWriterSink(const SzExtractionPlan& plan, SzExtractionState& state, SzItemWriter& writer)
+      : m_plan(plan), m_state(state), m_writer(writer) {}
+
+  SRes BeginItem(uint32_t item) override {
+    if (m_state.Stopped()) return kExtractionStopped;
+    m_item = item;
+    // A folder item with data: the folder was made, its bytes go nowhere.
+    m_skip = m_plan.items[item].directory;
+    m_first = true;
+    return SZ_OK;
+  }
+
+  SRes ItemData(const Byte* data, size_t size) override {
+    if (m_state.Stopped()) return kExtractionStopped;
+    if (m_skip) return SZ_OK;
+    try {
+      if (m_piece.size() + size > kPieceSize && !m_piece.empty()) Send(false);
+      if (m_piece.empty()) m_piece = m_writer.TakeBuffer();
+      m_piece.insert(m_piece.end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+      return SZ_ERROR_MEM;
+    }
+    return SZ_OK;
+  }
+
+  SRes EndItem(uint32_t) override {
+    if (m_state.Stopped()) return kExtractionStopped;
+    if (m_skip) return SZ_OK;
+    try {
+      Send(true);
+    } catch (const std::bad_alloc&) {
+      return SZ_ERROR_MEM;
+    }
+    return SZ_OK;
+  }
+
+  void EndBlock(SRes result) {
+    SzWritePiece end;
+    end.blockEnd = true;
+    end.blockResult = result;
+    m_writer.Push(std::move(end));
+  }
+
+ private:
+  void Send(bool last) {
+    SzWritePiece piece;
+    piece.item = m_item;
+    piece.first = m_first;
+    piece.last = last;
+    piece.data = std::move(m_piece);
+    m_piece = std::vector<Byte>();
+    m_writer.Push(std::move(piece));
+    m_first = false;
+  }
+
+  const SzExtractionPlan& m_plan;
+  SzExtractionState& m_state;
+  SzItemWriter& m_writer;
+  uint32_t m_item = 0;
+  bool m_skip = false;
+  bool m_first = true;
+  std::vector<Byte> m_piece;
+};
+
+// One decoding thread with its writer: takes blocks until none is left or
+// the extraction stops.
+class CWorker {
+ public:
+  CWorker(const C7zArchive& archive, HANDLE archiveFile, const SzExtractionPlan& plan,
+          SzExtractionState& state, std::atomic<size_t>& nextBlock)
+      : m_archive(archive), m_source(archiveFile), m_plan(plan), m_state(state),
+        m_nextBlock(nextBlock), m_writer(plan, state) {}
+
+  bool Start() {
+    if (!m_writer.Start()) return false;
+    try {
+      m_thread = std::thread([this] { Run(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  ~CWorker() { Join(); }
+  CWorker(const CWorker&) = delete;
+  CWorker& operator=(const CWorker&) = delete;
+
+  void Join() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  void Run() {
+    try {
+      DecodeBlocks();
+    } catch (const std::bad_alloc&) {
+      m_state.Fail(SZ_ERROR_MEM);
+    }
+    m_writer.Finish();
+    m_state.WorkerEnded();
+  }
+
+  void DecodeBlocks() {
+    Parsing::SzBlockDecoder decoder(m_archive.Parsed(), kHeapAllocator);
+    for (;;) {
+      const size_t next = m_nextBlock.fetch_add(1);
+      if (next >= m_plan.blocks.size() || m_state.Stopped()) return;
+      const uint32_t block = m_plan.blocks[next];
+      uint64_t memory = 0;
+      if (const SRes needed = decoder.MemoryNeeded(block, memory); needed != SZ_OK) {
+        return m_state.Fail(needed);
+      }
+      if (!m_state.ReserveMemory(memory)) return;
+      CWriterSink sink(m_plan, m_state, m_writer);
+      const SRes result = decoder.Decode(block, m_source, sink);
+      m_state.ReleaseMemory(memory);
+      sink.EndBlock(result);
+      if (result == kExtractionStopped && m_state.Stopped()) return;
+      if (result != SZ_OK) {
+        return m_state.Fail(result, {}, result == SZ_ERROR_READ ? m_source.Error() : 0);
+      }
+    }
+  }
+
+  const C7zArchive& m_archive;
+  SzFileSource m_source;
+  const SzExtractionPlan& m_plan;
+  SzExtractionState& m_state;
+  std::atomic<size_t>& m_nextBlock;
+  SzItemWriter m_writer;
+  std::thread m_thread;
+};
+
+int WorkerCount(const SzExtractionLimits& limits, size_t blocks) {
+  int threads = limits.threads;
+  if (threads <= 0) {
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    threads = static_cast<int>(system.dwNumberOfProcessors);
+  }
+  return static_cast<int>((std::min)(static_cast<size_t>((std::max)(threads, 1)), blocks));
+}
+
+// Makes the files without data and reports them with the folder items (the
+// folders exist already); a failure goes to state.
+void MakeItemsWithoutData(const SzExtractionPlan& plan, SzExtractionState& state,
+                          const std::function<void(uint32_t)>& itemDone) {
+  for (uint32_t i = 0; i < plan.items.size() && !state.Stopped(); ++i) {
+    const SzItemPlan& item = plan.items[i];
+    if (item.directory) {
+      itemDone(i);
+      continue;
+    }
+    if (item.block != Parsing::SzArchive::kNoBlock) continue;
+    Utils::UniqueHandle file;
+    std::string failure;
+    if (!CreateItemFile(item, file, failure) || !CompleteItemFile(item, file, failure)) {
+      return state.Fail(kOutputFileFailed, std::move(failure));
+    }
+    itemDone(i);
+  }
+}
+
+}  // namespace
+
+SzExtractionResult RunParallelExtraction(const C7zArchive& archive, HANDLE archiveFile,
+                                         const SzExtractionPlan& plan,
+                                         const SzExtractionLimits& limits,
+                                         const std::function<void(uint32_t item)>& itemDone) {
+  for (const std::wstring& folder : plan.folders) ::CreateDirectoryW(folder.c_str(), nullptr);
+
+  const int count = WorkerCount(limits, plan.blocks.size());
+  SzExtractionState state(limits.memoryBudget, count);
+  std::atomic<size_t> nextBlock{0};
+  std::vector<std::unique_ptr<CWorker>> workers;
+  for (int i = 0; i < count; ++i) {
+    // A worker that cannot be made or started stops the others; it never ran.
+    bool started = false;
+    try {
+      workers.push_back(std::make_unique<CWorker>(archive, archiveFile, plan, state, nextBlock));
+      started = workers.back()->Start();
+    } catch (const std::bad_alloc&) {
+    }
+    if (!started) {
+      state.Fail(SZ_ERROR_MEM);
+      state.WorkerEnded();
+    }
+  }
+
+  std::vector<uint32_t> done;
+  try {
+    MakeItemsWithoutData(plan, state, itemDone);
+    while (state.WaitForItems(done)) {
+      for (const uint32_t item : done) itemDone(item);
+    }
+  } catch (const std::bad_alloc&) {
+    // The reports failed: stop the workers and wait for them all the same.
+    state.Fail(SZ_ERROR_MEM);
+    while (state.WaitForItems(done)) {
+    }
+  }
+  for (const auto& worker : workers) worker->Join();
+  return {state.Result(), state.FailureText(), state.ReadError()};
+}
