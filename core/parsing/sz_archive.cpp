@@ -19,14 +19,13 @@ bool TimeValue(const CSzBitUi64s& times, uint32_t item, uint64_t& time) {
   return true;
 }
 
-// The SDK's CRC table is filled once per process, before the first archive
-// needs it; a function-local static makes that safe from any thread.
-void EnsureCrcTable() {
+}  // namespace
+
+// A function-local static makes filling the table once safe from any thread.
+void EnsureSzCrcTable() {
   static const bool ready = (CrcGenerateTable(), true);
   (void)ready;
 }
-
-}  // namespace
 
 const ISzAlloc kSzMallocAllocator = {MallocAllocate, MallocRelease};
 
@@ -51,7 +50,7 @@ SRes SzArchive::Open(ISeekInStreamPtr input) {
   m_look.bufSize = m_lookSize;
   m_look.realStream = input;
   LookToRead2_INIT(&m_look);
-  EnsureCrcTable();
+  EnsureSzCrcTable();
   return SzArEx_Open(&m_db, &m_look.vt, &m_allocator, &m_allocator);
 }
 

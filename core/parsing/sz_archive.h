@@ -19,6 +19,10 @@ namespace Parsing {
 // Allocation hooks on malloc and free.
 extern const ISzAlloc kSzMallocAllocator;
 
+// Fills the SDK's CRC table, once per process, before anything computes a
+// CRC with it. Safe from any thread.
+void EnsureSzCrcTable();
+
 class SzArchive {
  public:
   // Bytes the input stream reads ahead.
