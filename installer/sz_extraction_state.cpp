@@ -1,5 +1,7 @@
 #include "sz_extraction_state.h"
 
+#include <chrono>
+
 void SzExtractionState::Fail(SRes result, std::string text, DWORD readError) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -28,17 +30,18 @@ DWORD SzExtractionState::ReadError() const {
 }
 
 void SzExtractionState::ItemDone(uint32_t item) {
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_done.push_back(item);
-  }
-  m_changed.notify_all();
+  // No wake-up per item: the reporting thread looks at least every
+  // kReportInterval, and waking it for each of thousands of small files
+  // would cost more than writing them.
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_done.push_back(item);
 }
 
 bool SzExtractionState::WaitForItems(std::vector<uint32_t>& items) {
+  constexpr std::chrono::milliseconds kReportInterval(20);
   items.clear();
   std::unique_lock<std::mutex> guard(m_lock);
-  m_changed.wait(guard, [&] { return !m_done.empty() || m_running == 0; });
+  while (m_done.empty() && m_running != 0) m_changed.wait_for(guard, kReportInterval);
   items.swap(m_done);
   return !items.empty() || m_running != 0;
 }

@@ -27,12 +27,12 @@ bool SzItemWriter::Start() {
   }
 }
 
-void SzItemWriter::Push(SzWritePiece&& piece) {
+void SzItemWriter::Push(SzWriteBatch&& batch) {
   std::unique_lock<std::mutex> guard(m_lock);
   // The writer drains its queue even after a stop, so this wait always ends.
   m_changed.wait(guard, [&] { return m_queuedBytes <= kQueueLimit; });
-  m_queuedBytes += piece.data.size();
-  m_queue.push_back(std::move(piece));
+  m_queuedBytes += batch.data.size();
+  m_queue.push_back(std::move(batch));
   guard.unlock();
   m_changed.notify_all();
 }
@@ -57,31 +57,32 @@ void SzItemWriter::Finish() {
 
 void SzItemWriter::Run() {
   for (;;) {
-    SzWritePiece piece;
+    SzWriteBatch batch;
     {
       std::unique_lock<std::mutex> guard(m_lock);
       m_changed.wait(guard, [&] { return !m_queue.empty() || m_closing; });
       if (m_queue.empty()) break;
-      piece = std::move(m_queue.front());
+      batch = std::move(m_queue.front());
       m_queue.pop_front();
     }
     try {
-      if (piece.blockEnd) {
-        EndBlock(piece.blockResult);
-      } else if (m_state.Stopped()) {
-        DropCurrent();
-      } else {
-        Write(piece);
+      for (const SzWriteSegment& segment : batch.segments) {
+        if (m_state.Stopped()) {
+          DropCurrent();
+          break;
+        }
+        Write(segment, batch.data.data() + segment.offset);
       }
+      if (batch.blockEnd) EndBlock(batch.blockResult);
     } catch (const std::bad_alloc&) {
       m_state.Fail(SZ_ERROR_MEM);
       DropCurrent();
     }
     std::lock_guard<std::mutex> guard(m_lock);
-    m_queuedBytes -= piece.data.size();
-    if (m_spare.size() < kSpareBuffers && piece.data.capacity() != 0) {
-      piece.data.clear();
-      m_spare.push_back(std::move(piece.data));
+    m_queuedBytes -= batch.data.size();
+    if (m_spare.size() < kSpareBuffers && batch.data.capacity() != 0) {
+      batch.data.clear();
+      m_spare.push_back(std::move(batch.data));
     }
     m_changed.notify_all();
   }
@@ -89,23 +90,21 @@ void SzItemWriter::Run() {
   EndBlock(kExtractionStopped);
 }
 
-void SzItemWriter::Write(SzWritePiece& piece) {
-  const SzItemPlan& item = m_plan.items[piece.item];
+void SzItemWriter::Write(const SzWriteSegment& segment, const Byte* data) {
+  const SzItemPlan& item = m_plan.items[segment.item];
   std::string failure;
-  if (piece.first) {
-    m_item = piece.item;
+  if (segment.first) {
+    m_item = segment.item;
     if (!CreateItemFile(item, m_file, failure)) return Fail(std::move(failure));
   }
   if (!m_file) return;  // the item's file already failed
-  if (!WriteItemBytes(m_file.get(), piece.data.data(), piece.data.size(), failure)) {
-    return Fail(std::move(failure));
-  }
-  if (!piece.last) return;
+  if (!WriteItemBytes(m_file.get(), data, segment.size, failure)) return Fail(std::move(failure));
+  if (!segment.last) return;
   if (!CompleteItemFile(item, m_file, failure)) return Fail(std::move(failure));
   if (item.checkedAlone) {
-    m_state.ItemDone(piece.item);
+    m_state.ItemDone(segment.item);
   } else {
-    m_waitingForBlock.push_back(piece.item);
+    m_waitingForBlock.push_back(segment.item);
   }
 }
 

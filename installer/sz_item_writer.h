@@ -1,8 +1,8 @@
 // Writes the files of one decoder's items on a thread of its own, so that
-// writing overlaps decoding. The decoder side hands over pieces through
+// writing overlaps decoding. The decoder side hands over batches through
 // Push, which waits while more than kQueueLimit bytes are queued; the writer
-// creates each file at its first piece and completes it (times, attributes)
-// at its last. An item is reported done once its file is complete and its
+// creates each file at its first bytes and completes it (times, attributes)
+// after its last. An item is reported done once its file is complete and its
 // bytes are checked: at once for an item checked alone, otherwise when its
 // block ends well. A block that fails, or a stop, deletes the file being
 // written and the block's files still waiting for their check.
@@ -20,13 +20,22 @@
 #include "sz_extraction_state.h"
 #include "unique_resource.h"
 
-struct SzWritePiece {
+// A run of bytes of one item inside a batch.
+struct SzWriteSegment {
   uint32_t item = 0;
-  bool first = false;  // the file is created before this piece is written
-  bool last = false;   // the file is complete after it
-  bool blockEnd = false;  // no item: the block ended with blockResult
-  SRes blockResult = SZ_OK;
+  bool first = false;  // the file is created before these bytes are written
+  bool last = false;   // the file is complete after them
+  size_t offset = 0;   // into the batch's data
+  size_t size = 0;
+};
+
+// Items' bytes handed over together: many small files, or a piece of a large
+// one, in one hand-over, so that the threads meet rarely.
+struct SzWriteBatch {
   std::vector<Byte> data;
+  std::vector<SzWriteSegment> segments;
+  bool blockEnd = false;  // the block ended after these, with blockResult
+  SRes blockResult = SZ_OK;
 };
 
 class SzItemWriter {
@@ -42,7 +51,7 @@ class SzItemWriter {
 
   // Starts the thread; false when it cannot be created.
   bool Start();
-  void Push(SzWritePiece&& piece);
+  void Push(SzWriteBatch&& batch);
   // An empty buffer to fill, reusing one the writer is done with.
   std::vector<Byte> TakeBuffer();
   // Writes what is queued and ends the thread.
@@ -50,7 +59,7 @@ class SzItemWriter {
 
  private:
   void Run();
-  void Write(SzWritePiece& piece);
+  void Write(const SzWriteSegment& segment, const Byte* data);
   void EndBlock(SRes result);
   void Fail(std::string failure);
   void DropCurrent();
@@ -60,7 +69,7 @@ class SzItemWriter {
 
   std::mutex m_lock;
   std::condition_variable m_changed;
-  std::deque<SzWritePiece> m_queue;
+  std::deque<SzWriteBatch> m_queue;
   size_t m_queuedBytes = 0;
   bool m_closing = false;
   std::vector<std::vector<Byte>> m_spare;

@@ -18,9 +18,9 @@ namespace {
 // Result of an output file that could not be created.
 constexpr SRes kOutputFileFailed = SZ_ERROR_FAIL;
 
-// Bytes of an item gathered before they go to the writer: a small file goes
-// over whole, a large one in pieces of this size.
-constexpr size_t kPieceSize = size_t{1} << 20;
+// A batch goes to the writer once it holds this many bytes or items.
+constexpr size_t kBatchBytes = size_t{1} << 20;
+constexpr size_t kBatchItems = 256;
 
 // The decoder memory comes from the process heap, from any thread.
 void* HeapAllocate(ISzAllocPtr, size_t size) {
@@ -31,7 +31,7 @@ void HeapRelease(ISzAllocPtr, void* address) {
 }
 const ISzAlloc kHeapAllocator = {HeapAllocate, HeapRelease};
 
-// Hands a block's items to a writer in pieces of up to kPieceSize.
+// Hands a block's items to a writer in batches.
 class CWriterSink : public Parsing::SzItemSink {
  public:
   CWriterSink(const SzExtractionPlan& plan, SzExtractionState& state, SzItemWriter& writer)
@@ -48,11 +48,14 @@ class CWriterSink : public Parsing::SzItemSink {
 
   SRes ItemData(const Byte* data, size_t size) override {
     if (m_state.Stopped()) return kExtractionStopped;
-    if (m_skip) return SZ_OK;
+    if (m_skip || size == 0) return SZ_OK;
     try {
-      if (m_piece.size() + size > kPieceSize && !m_piece.empty()) Send(false);
-      if (m_piece.empty()) m_piece = m_writer.TakeBuffer();
-      m_piece.insert(m_piece.end(), data, data + size);
+      if (m_batch.data.empty()) m_batch.data = m_writer.TakeBuffer();
+      if (m_batch.data.capacity() < kBatchBytes) m_batch.data.reserve(kBatchBytes);
+      SzWriteSegment& segment = Segment();
+      m_batch.data.insert(m_batch.data.end(), data, data + size);
+      segment.size += size;
+      if (m_batch.data.size() >= kBatchBytes) Flush();
     } catch (const std::bad_alloc&) {
       return SZ_ERROR_MEM;
     }
@@ -63,30 +66,41 @@ class CWriterSink : public Parsing::SzItemSink {
     if (m_state.Stopped()) return kExtractionStopped;
     if (m_skip) return SZ_OK;
     try {
-      Send(true);
+      Segment().last = true;
+      if (m_batch.segments.size() >= kBatchItems) Flush();
     } catch (const std::bad_alloc&) {
       return SZ_ERROR_MEM;
     }
     return SZ_OK;
   }
 
+  // Hands over what is gathered, marked as the end of the block. Items
+  // complete before a failure still go: their bytes were checked.
   void EndBlock(SRes result) {
-    SzWritePiece end;
-    end.blockEnd = true;
-    end.blockResult = result;
-    m_writer.Push(std::move(end));
+    m_batch.blockEnd = true;
+    m_batch.blockResult = result;
+    m_writer.Push(std::move(m_batch));
+    m_batch = SzWriteBatch();
   }
 
  private:
-  void Send(bool last) {
-    SzWritePiece piece;
-    piece.item = m_item;
-    piece.first = m_first;
-    piece.last = last;
-    piece.data = std::move(m_piece);
-    m_piece = std::vector<Byte>();
-    m_writer.Push(std::move(piece));
-    m_first = false;
+  // The batch's segment of the current item, added when it has none yet.
+  SzWriteSegment& Segment() {
+    if (m_batch.segments.empty() || m_batch.segments.back().item != m_item ||
+        m_batch.segments.back().last) {
+      SzWriteSegment segment;
+      segment.item = m_item;
+      segment.first = m_first;
+      segment.offset = m_batch.data.size();
+      m_batch.segments.push_back(segment);
+      m_first = false;
+    }
+    return m_batch.segments.back();
+  }
+
+  void Flush() {
+    m_writer.Push(std::move(m_batch));
+    m_batch = SzWriteBatch();
   }
 
   const SzExtractionPlan& m_plan;
@@ -95,7 +109,7 @@ class CWriterSink : public Parsing::SzItemSink {
   uint32_t m_item = 0;
   bool m_skip = false;
   bool m_first = true;
-  std::vector<Byte> m_piece;
+  SzWriteBatch m_batch;
 };
 
 // One decoding thread with its writer: takes blocks until none is left or
