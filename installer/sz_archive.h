@@ -40,11 +40,6 @@ class C7zArchive {
   bool CreationTime(UInt32 item, FILETIME& time) const;
   bool Attributes(UInt32 item, DWORD& attributes) const;
 
-  // Decodes a file item (Parsing::SzArchive::Decode).
-  SRes Decode(UInt32 item, const Byte*& data, size_t& size) {
-    return m_archive.Decode(item, data, size);
-  }
-
   // The open archive file, for positioned reads beside the decoder's stream.
   HANDLE FileHandle() const { return m_file.file.handle; }
 

@@ -69,7 +69,9 @@ class SzArchive {
   // The database as the SDK read it, for decoders working beside this object.
   const CSzArEx& Database() const { return m_db; }
 
-  // Decodes a file item. On SZ_OK, data and size give its bytes inside the
+  // Decodes a file item through the SDK's whole-block decoder. Extraction
+  // streams blocks with SzBlockDecoder instead; this path stays as the
+  // reference the fuzz targets hold the streaming one to. On SZ_OK, data and size give its bytes inside the
   // block cache (valid until the next call), size is the declared size and
   // the data matched every CRC the archive declares for it. An item without
   // data (an empty file) leaves the cache as it is. Any failure empties the

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "scoped_temp_dir.h"
 #include "string_util.h"
 #include "sz_archive.h"
+#include "sz_extraction_plan.h"
+#include "sz_parallel_extraction.h"
 
 namespace {
 
@@ -190,6 +193,36 @@ TEST(Extract7z, DamagedBlockLeavesNoUncheckedFile) {
         << relative;
   }
   EXPECT_EQ(::GetFileAttributesW((dir / L"late\\b_middle.bin").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The same tree whatever the number of threads and the memory budget: one
+// thread, a budget no block fits (blocks then run one at a time), and more
+// threads than blocks.
+TEST(Extract7z, ThreadsAndMemoryBudgetChangeNothingButTheSpeed) {
+  const struct {
+    int threads;
+    uint64_t budget;
+  } cases[] = {{1, uint64_t{1} << 30}, {4, 0}, {16, uint64_t{1} << 30}};
+  for (const auto& c : cases) {
+    ScopedTempDir dir(L"limits");
+    C7zArchive archive;
+    ASSERT_EQ(archive.OpenFile(ArchiveFixture(L"7z/many_blocks.7z")), 0);
+    ASSERT_EQ(archive.OpenDatabase(), SZ_OK);
+    std::wstring root = dir.path();
+    std::replace(root.begin(), root.end(), L'\\', L'/');
+    SzExtractionPlan plan;
+    std::string failure;
+    ASSERT_EQ(PlanExtraction(archive, root, plan, failure), SZ_OK);
+    SzExtractionLimits limits;
+    limits.threads = c.threads;
+    limits.memoryBudget = c.budget;
+    std::vector<uint32_t> done;
+    const SzExtractionResult result = RunParallelExtraction(
+        archive, archive.FileHandle(), plan, limits, [&](uint32_t item) { done.push_back(item); });
+    EXPECT_EQ(result.result, SZ_OK) << c.threads;
+    EXPECT_EQ(done.size(), plan.items.size()) << c.threads;
+    EXPECT_THAT(CompareTrees(ReferenceTree(L"many_blocks.7z"), dir.path()), IsEmpty()) << c.threads;
+  }
 }
 
 TEST(Extract7z, OutputFileThatCannotBeCreated) {
