@@ -62,7 +62,12 @@ class SzBlockDecoder {
   SzBlockDecoder& operator=(const SzBlockDecoder&) = delete;
 
   // The bytes Decode will allocate for the block (dictionaries, probability
-  // tables, stream and filter buffers): SZ_OK, or the result Decode would
+  // tables, stream and filter buffers): per packed stream a read buffer of up
+  // to 256 KiB; per LZMA or LZMA2 coder its probability table and a
+  // dictionary of the smaller of its dictionary size (as LzmaDec rounds it)
+  // and its unpacked size; after a filter or BCJ2 an output buffer of up to
+  // kChunkSize. Nothing grows with the block's size beyond its dictionaries.
+  // SZ_OK, or the result Decode would
   // fail with before reading anything (SZ_ERROR_UNSUPPORTED for a chain the
   // SDK does not decode, SZ_ERROR_FAIL or SZ_ERROR_DATA for a block
   // description that does not hold together).
