@@ -11,7 +11,8 @@ a fixed list is measured. Archives are kept in WORK_DIR and reused.
 Per variant: archive size and its cost against the first variant, number of
 solid blocks, the largest block, the dictionary of the largest block, the
 share of the unpacked bytes on the busier of two decoders that take blocks in
-archive order (0.5 is an even split; 1.0 means one decoder does everything),
+archive order, and largest first (0.5 is an even split; 1.0 means one decoder
+does everything),
 and the time of native `7zz x -mmt=1` (one thread) into a scratch folder."""
 
 import os
@@ -21,8 +22,8 @@ import sys
 import time
 
 MIB = 1024 * 1024
-VARIANTS = ["-ms=e", "-ms=e -qs", "-ms=16m", "-ms=32m", "-ms=64m", "-ms=e16m", "-ms=e32m",
-            "-ms=e64m", "-ms=on"]
+VARIANTS = ["-ms=e", "-ms=32m", "-ms=32m -md=32m", "-ms=64m", "-ms=16m", "-mqs=on -ms=32m",
+            "-ms=e32m", "-ms=on", "-mqs=on -ms=e"]
 
 
 def dictionary_size(method):
@@ -63,7 +64,7 @@ def blocks_of(archive):
 
 def busier_lane_share(sizes, decoders=2):
     """Share of all bytes on the busiest of `decoders` that each take the next
-    block in archive order when free (block time taken as its size)."""
+    block of `sizes` when free (a block's time taken as its size)."""
     lanes = [0] * decoders
     for size in sizes:
         lanes[lanes.index(min(lanes))] += size
@@ -97,8 +98,9 @@ def main():
     variants = sys.argv[3:] or VARIANTS
     os.makedirs(work, exist_ok=True)
     print("| switches (after -t7z -mx=9) | size MiB | size cost | blocks | largest block MiB "
-          "| its dictionary MiB | busier of 2 decoders | 7zz x -mmt=1 wall s | CPU s |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          "| its dictionary MiB | busier of 2 decoders, in order | largest first "
+          "| 7zz x -mmt=1 wall s | CPU s |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     first = None
     for switches in variants:
         archive = os.path.join(work, "shape" + switches.replace(" ", "").replace("=", "") + ".7z")
@@ -110,7 +112,9 @@ def main():
         wall, cpu = decode_seconds(archive, os.path.join(work, "scratch"))
         print(f"| `{switches}` | {size / MIB:.1f} | {100 * (size - first) / first:+.1f} % | "
               f"{len(blocks)} | {largest[0] / MIB:.1f} | {largest[1] / MIB:.0f} | "
-              f"{busier_lane_share([blocks[b][0] for b in sorted(blocks)]):.2f} | {wall:.1f} | "
+              f"{busier_lane_share([blocks[b][0] for b in sorted(blocks)]):.2f} | "
+              f"{busier_lane_share(sorted((s for s, _ in blocks.values()), reverse=True)):.2f} | "
+              f"{wall:.1f} | "
               f"{cpu:.1f} |", flush=True)
 
 

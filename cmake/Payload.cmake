@@ -9,7 +9,7 @@ set(TAVIK_ICON "${PROJECT_SOURCE_DIR}/installer/resources/icon.ico" CACHE FILEPA
     "Product icon (.ico) placed in the install root and used by the shortcuts")
 
 set(TAVIK_PAYLOAD_SOLID_BLOCK "" CACHE STRING
-    "Solid blocks of a packed payload folder, as 7zz's -ms= value (for example e32m); empty: the default of cmake/payload-7z-switches.txt")
+    "Solid blocks of a packed payload folder, as 7zz's -ms= value (for example 32m); empty: the default of cmake/payload-7z-switches.txt")
 
 find_program(TAVIK_7ZZ NAMES 7zz REQUIRED)
 
@@ -31,9 +31,9 @@ set(TAVIK_PAYLOAD_7Z_SWITCHES_STAMP "${_out}/payload-7z-switches.txt")
 file(CONFIGURE OUTPUT "${TAVIK_PAYLOAD_7Z_SWITCHES_STAMP}" CONTENT "${TAVIK_PAYLOAD_7Z_SWITCHES}\n")
 
 # Payload: a folder is packed solid with 7-Zip's strongest preset, which puts
-# executables through BCJ2 + LZMA; the solid blocks are limited in size, so
-# that an extractor has blocks to decode side by side and each needs little
-# memory.
+# executables through BCJ2 + LZMA, in solid blocks of limited size with a
+# limited dictionary, so that an extractor has blocks to decode side by side
+# and each needs little memory (cmake/payload-7z-switches.txt).
 set(TAVIK_PAYLOAD_ARCHIVE "${_out}/payload.7z")
 if(TAVIK_PAYLOAD STREQUAL "")
   set(_payload_dir "${TAVIK_SAMPLE_PAYLOAD_DIR}")
