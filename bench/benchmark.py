@@ -354,13 +354,13 @@ def archive_report(name, archive_and_payload, results, trees, failed, base_rss, 
     blocks = [] if name == "zip" else blocks_of(archive)
     if blocks:
         largest = max(blocks)
-        summary += (f" in {len(blocks)} solid blocks (largest {largest[0] / MIB:.1f} MiB unpacked, "
+        summary += (f" in {len(blocks)} solid block{'s' if len(blocks) != 1 else ''} (largest {largest[0] / MIB:.1f} MiB unpacked, "
                     f"dictionary {largest[1] / MIB:.0f} MiB)")
     if name == "payload":
         summary += f", packed with `7zz a {' '.join(build_switches())}`"
     elif name == "large":
         summary += f", packed with `7zz a {' '.join(LARGE_SWITCHES)}`"
-    lines += [f"{summary}. {runs} runs each.", "",
+    lines += [f"{summary}. {runs} run{'s' if runs != 1 else ''} each.", "",
               "| extractor | median s | min s | max s | median CPU s | peak RSS MiB "
               "| above baseline MiB | folder times |",
               "|---|---|---|---|---|---|---|---|"]

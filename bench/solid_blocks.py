@@ -22,8 +22,8 @@ import sys
 import time
 
 MIB = 1024 * 1024
-VARIANTS = ["-ms=e", "-ms=32m", "-ms=32m -md=32m", "-ms=64m", "-ms=16m", "-mqs=on -ms=32m",
-            "-ms=e32m", "-ms=on", "-mqs=on -ms=e"]
+VARIANTS = ["-ms=e", "-ms=32m", "-ms=32m -md=32m", "-ms=64m", "-ms=64m -md=32m",
+            "-ms=128m -md=32m", "-ms=on"]
 
 
 def dictionary_size(method):
