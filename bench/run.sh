@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Benchmark of the payload extractors under Wine (not a test):
-#   bench/run.sh [RUNS]
+#   bench/run.sh [RUNS] [--archives payload,3blocks,zip,large] [--large-runs N]
 # Sets the machine up if needed, builds the benchmark programs into
-# build-bench/, makes a ~200 MB Electron-shaped payload, packs it as the
-# installer's payload (7z, three solid blocks) and as a ZIP archive, then
-# measures wall time and peak memory of our Extract7z against the LZMA SDK's
-# own 7z sample extractor, and of our ZIP extraction against Info-ZIP's unzip.
-# The payload and the archives are kept in build-bench/work for later runs.
+# build-bench/, makes a ~200 MB Electron-shaped payload and a ~600 MiB one,
+# packs the first as the build packs the installer's payload, in the three
+# solid blocks of the earlier packing and as a ZIP archive, the second in one
+# solid block, then measures wall time and peak memory of our Extract7z against
+# the LZMA SDK's own 7z sample extractor and native 7-Zip, and of our ZIP
+# extraction against Info-ZIP's unzip. The payloads and the archives are kept
+# in build-bench/work for later runs (see bench/README.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-7}
+runs=7
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  runs=$1
+  shift
+fi
 
 "$root/scripts/setup.sh"
 # GNU time reads the peak memory.
@@ -29,4 +35,4 @@ tavik_wine_prefix_ready "$prefix"
 trap 'tavik_wine_stop "$prefix"' EXIT
 
 python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$dir/work" \
-  --prefix "$prefix" --runs "$runs"
+  --prefix "$prefix" --runs "$runs" "$@"

@@ -8,12 +8,32 @@ set(TAVIK_PAYLOAD "" CACHE PATH
 set(TAVIK_ICON "${PROJECT_SOURCE_DIR}/installer/resources/icon.ico" CACHE FILEPATH
     "Product icon (.ico) placed in the install root and used by the shortcuts")
 
+set(TAVIK_PAYLOAD_SOLID_BLOCK "" CACHE STRING
+    "Solid blocks of a packed payload folder, as 7zz's -ms= value (for example 32m); empty: the default of cmake/payload-7z-switches.txt")
+
 find_program(TAVIK_7ZZ NAMES 7zz REQUIRED)
+
+# The switches a payload folder is packed with: one list, which the benchmark
+# (bench/benchmark.py) reads too.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_LIST_DIR}/payload-7z-switches.txt")
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/payload-7z-switches.txt" TAVIK_PAYLOAD_7Z_SWITCHES
+     REGEX "^-")
+if(NOT TAVIK_PAYLOAD_SOLID_BLOCK STREQUAL "")
+  list(FILTER TAVIK_PAYLOAD_7Z_SWITCHES EXCLUDE REGEX "^-ms=")
+  list(APPEND TAVIK_PAYLOAD_7Z_SWITCHES "-ms=${TAVIK_PAYLOAD_SOLID_BLOCK}")
+endif()
+
 set(_out "${CMAKE_BINARY_DIR}/embedded")
 file(MAKE_DIRECTORY "${_out}")
+# Written only when the switches change, so that a change repacks the payloads.
+set(TAVIK_PAYLOAD_7Z_SWITCHES_STAMP "${_out}/payload-7z-switches.txt")
+file(CONFIGURE OUTPUT "${TAVIK_PAYLOAD_7Z_SWITCHES_STAMP}" CONTENT "${TAVIK_PAYLOAD_7Z_SWITCHES}\n")
 
 # Payload: a folder is packed solid with 7-Zip's strongest preset, which puts
-# executables through BCJ2 + LZMA and splits the solid blocks by file type.
+# executables through BCJ2 + LZMA, in solid blocks of limited size with a
+# limited dictionary, so that an extractor has blocks to decode side by side
+# and each needs little memory (cmake/payload-7z-switches.txt).
 set(TAVIK_PAYLOAD_ARCHIVE "${_out}/payload.7z")
 if(TAVIK_PAYLOAD STREQUAL "")
   set(_payload_dir "${TAVIK_SAMPLE_PAYLOAD_DIR}")
@@ -41,9 +61,9 @@ if(_payload_dir)
   add_custom_command(
     OUTPUT "${TAVIK_PAYLOAD_ARCHIVE}"
     COMMAND "${CMAKE_COMMAND}" -E rm -f "${TAVIK_PAYLOAD_ARCHIVE}"
-    COMMAND "${TAVIK_7ZZ}" a -t7z -mx=9 -ms=e -bd -bso0 "${TAVIK_PAYLOAD_ARCHIVE}" "./*"
+    COMMAND "${TAVIK_7ZZ}" a ${TAVIK_PAYLOAD_7Z_SWITCHES} -bd -bso0 "${TAVIK_PAYLOAD_ARCHIVE}" "./*"
     WORKING_DIRECTORY "${_payload_dir}"
-    DEPENDS ${_payload_deps}
+    DEPENDS ${_payload_deps} "${TAVIK_PAYLOAD_7Z_SWITCHES_STAMP}"
     COMMENT "Packing the payload ${_payload_dir}")
 else()
   add_custom_command(
