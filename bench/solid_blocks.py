@@ -21,45 +21,12 @@ import subprocess
 import sys
 import time
 
+# The block listing is read as the benchmark reads it.
+from benchmark import blocks_of
+
 MIB = 1024 * 1024
 VARIANTS = ["-ms=e", "-ms=32m", "-ms=32m -md=32m", "-ms=64m", "-ms=64m -md=32m",
             "-ms=128m -md=32m", "-ms=on"]
-
-
-def dictionary_size(method):
-    """Sum of the LZMA and LZMA2 dictionaries of a Method text such as
-    "BCJ2 LZMA2:26 LZMA:20:lc0:lp2 LZMA:20:lc0:lp2" or "LZMA2:48m"."""
-    total = 0
-    for coder in method.split():
-        name, _, rest = coder.partition(":")
-        if name not in ("LZMA", "LZMA2") or not rest:
-            continue
-        value = rest.split(":")[0]
-        units = {"k": 1 << 10, "m": 1 << 20, "g": 1 << 30}
-        if value[-1:].lower() in units:
-            total += int(value[:-1]) * units[value[-1].lower()]
-        elif value.isdigit():
-            total += 1 << int(value)
-    return total
-
-
-def blocks_of(archive):
-    """{block: (unpacked bytes, dictionary bytes)} from `7zz l -slt`."""
-    listing = subprocess.run(["7zz", "l", "-slt", archive], check=True, capture_output=True,
-                             text=True).stdout
-    blocks = {}
-    item = {}
-    for line in listing.splitlines() + [""]:
-        if line.strip():
-            key, _, value = line.partition(" = ")
-            item[key] = value
-            continue
-        if item.get("Block", "").strip():
-            size, dictionary = blocks.get(int(item["Block"]), (0, 0))
-            blocks[int(item["Block"])] = (size + int(item.get("Size") or 0),
-                                          max(dictionary, dictionary_size(item.get("Method", ""))))
-        item = {}
-    return blocks
 
 
 def busier_lane_share(sizes, decoders=2):
@@ -107,13 +74,13 @@ def main():
         pack(payload, archive, switches)
         size = os.path.getsize(archive)
         first = first or size
-        blocks = blocks_of(archive)
-        largest = max(blocks.values())
+        blocks = blocks_of(archive)  # in archive order
+        largest = max(blocks)
         wall, cpu = decode_seconds(archive, os.path.join(work, "scratch"))
         print(f"| `{switches}` | {size / MIB:.1f} | {100 * (size - first) / first:+.1f} % | "
               f"{len(blocks)} | {largest[0] / MIB:.1f} | {largest[1] / MIB:.0f} | "
-              f"{busier_lane_share([blocks[b][0] for b in sorted(blocks)]):.2f} | "
-              f"{busier_lane_share(sorted((s for s, _ in blocks.values()), reverse=True)):.2f} | "
+              f"{busier_lane_share([s for s, _ in blocks]):.2f} | "
+              f"{busier_lane_share(sorted((s for s, _ in blocks), reverse=True)):.2f} | "
               f"{wall:.1f} | "
               f"{cpu:.1f} |", flush=True)
 
