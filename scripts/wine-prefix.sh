@@ -47,7 +47,17 @@ tavik_wine_prefix_ready() {
     flock 9
     tavik_wine_server_running "$prefix" && exit 0
     if [ ! -f "$prefix/.tavik-ready" ]; then
-      wineboot --init </dev/null >/dev/null 2>&1 9>&-
+      # A wineboot that ends early (seen once on a loaded machine, with two
+      # prefixes being made at once) leaves a prefix without its system
+      # libraries, where every program then fails to load kernel32.dll:
+      # such a start is made again.
+      local attempt
+      for attempt in 1 2 3; do
+        wineboot --init </dev/null >/dev/null 2>&1 9>&-
+        wineserver -w </dev/null >/dev/null 2>&1 9>&-
+        [ -f "$prefix/drive_c/windows/system32/kernel32.dll" ] && break
+        wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+      done
       wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 9>&-
       # A plain prefix keeps Wine's own fonts: the skin's face is missing there.
       if [ "$plain" != plain ]; then
