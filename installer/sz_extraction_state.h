@@ -19,6 +19,8 @@ extern "C" {
 
 // What a stopped thread's decoder and sink return: not a failure of its own.
 constexpr SRes kExtractionStopped = SZ_ERROR_PROGRESS;
+// The result of an output file that could not be created, written or closed.
+constexpr SRes kOutputFileFailed = SZ_ERROR_FAIL;
 
 class SzExtractionState {
  public:

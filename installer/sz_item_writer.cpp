@@ -9,9 +9,6 @@
 
 namespace {
 
-// Result of an output file that could not be created, written or closed.
-constexpr SRes kOutputFileFailed = SZ_ERROR_FAIL;
-
 // Buffers kept for reuse: allocating and touching fresh large buffers costs
 // more than copying into warm ones.
 constexpr size_t kSpareBuffers = 4;

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Result of an output file that could not be created.
-constexpr SRes kOutputFileFailed = SZ_ERROR_FAIL;
-
 // A batch goes to the writer once it holds this many bytes or items.
 constexpr size_t kBatchBytes = size_t{1} << 20;
 constexpr size_t kBatchItems = 256;
