@@ -1,5 +1,6 @@
 #include "parsing/sz_memory_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -42,6 +43,14 @@ SRes SzMemoryInput::Seek(ISeekInStreamPtr stream, Int64* position, ESzSeek origi
   if (offset < 0 && base + offset < 0) return SZ_ERROR_READ;
   self->position = static_cast<uint64_t>(base + offset);
   *position = base + offset;
+  return SZ_OK;
+}
+
+SRes SzMemorySource::ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) {
+  got = 0;
+  if (offset >= m_size) return SZ_OK;
+  got = static_cast<size_t>(std::min<uint64_t>(size, m_size - offset));
+  std::memcpy(data, m_data + offset, got);
   return SZ_OK;
 }
 

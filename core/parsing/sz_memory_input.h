@@ -1,5 +1,6 @@
 // Archive bytes held in memory, read through the LZMA SDK's seekable input
-// interface, so a 7z archive can be opened without a file.
+// interface, so a 7z archive can be opened without a file, and by position,
+// as the streaming block decoder reads them.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 extern "C" {
 #include <7zTypes.h>
 }
+
+#include "parsing/sz_block_decoder.h"
 
 namespace Parsing {
 
@@ -33,6 +36,19 @@ class SzMemoryInput {
   static SRes Seek(ISeekInStreamPtr stream, Int64* position, ESzSeek origin);
 
   State m_stream;
+};
+
+class SzMemorySource final : public SzByteSource {
+ public:
+  // data must outlive the object; nothing is copied. Safe from any thread.
+  SzMemorySource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  // Never reads past the end; a position past it reads nothing.
+  SRes ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) override;
+
+ private:
+  const uint8_t* m_data;
+  size_t m_size;
 };
 
 }  // namespace Parsing

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,14 @@ inline Parsing::Text AsUtf16(const uint8_t* data, size_t size) {
     text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
   return text;
+}
+
+// An exactly sized heap copy of the bytes (one byte for none): a read past
+// the input's end is then a sanitizer report.
+inline std::unique_ptr<uint8_t[]> ExactCopy(const uint8_t* data, size_t size) {
+  std::unique_ptr<uint8_t[]> copy(new uint8_t[size == 0 ? 1 : size]);
+  if (size > 0) std::memcpy(copy.get(), data, size);
+  return copy;
 }
 
 inline std::string_view AsBytes(const uint8_t* data, size_t size) {

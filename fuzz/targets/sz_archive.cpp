@@ -13,6 +13,7 @@
 #include "parsing/sz_archive.h"
 #include "parsing/sz_memory_input.h"
 #include "support/archive_name_check.h"
+#include "support/fuzz_input.h"
 #include "support/fuzz_target.h"
 
 namespace {
@@ -67,9 +68,7 @@ void CheckItem(const Parsing::SzArchive& archive, uint32_t item) {
 }  // namespace
 
 TAVIK_FUZZ_TARGET(sz_archive) {
-  // An exactly sized copy: a read past the input's end is a sanitizer report.
-  const std::unique_ptr<uint8_t[]> copy(new uint8_t[size == 0 ? 1 : size]);
-  if (size > 0) std::memcpy(copy.get(), data, size);
+  const std::unique_ptr<uint8_t[]> copy = FuzzInput::ExactCopy(data, size);
 
   Parsing::SzMemoryInput input(copy.get(), size);
   Parsing::SzArchive archive(kCappedAllocator, kLookSize);

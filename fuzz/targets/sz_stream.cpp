@@ -12,6 +12,7 @@
 #include "parsing/sz_archive.h"
 #include "parsing/sz_block_decoder.h"
 #include "parsing/sz_memory_input.h"
+#include "support/fuzz_input.h"
 #include "support/fuzz_target.h"
 
 namespace {
@@ -57,22 +58,6 @@ void* CappedAllocate(ISzAllocPtr, size_t size) {
 }
 void CappedRelease(ISzAllocPtr, void* address) { std::free(address); }
 const ISzAlloc kCappedAllocator = {CappedAllocate, CappedRelease};
-
-class MemorySource final : public Parsing::SzByteSource {
- public:
-  MemorySource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  SRes ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) override {
-    got = 0;
-    if (offset >= m_size) return SZ_OK;
-    got = static_cast<size_t>(std::min<uint64_t>(size, m_size - offset));
-    std::memcpy(data, m_data + offset, got);
-    return SZ_OK;
-  }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-};
 
 // Records the items as they come, checking the order of the calls; stops
 // with kStopped at call number stopAt (counted from 1; 0 never stops).
@@ -177,7 +162,7 @@ void CheckBlock(const uint8_t* data, size_t size, Parsing::SzArchive& archive,
   uint64_t needed = 0;
   const SRes planned = decoder.MemoryNeeded(block, needed);
 
-  MemorySource source(data, size);
+  Parsing::SzMemorySource source(data, size);
   RecordingSink sink;
   g_counted = Counted();
   const SRes result = decoder.Decode(block, source, sink);
@@ -227,7 +212,7 @@ void CheckBlock(const uint8_t* data, size_t size, Parsing::SzArchive& archive,
   if (sink.calls > 0) {
     const size_t stopAt = 1 + crc32_z(0, data, size) % sink.calls;
     RecordingSink stopping(stopAt);
-    MemorySource again(data, size);
+    Parsing::SzMemorySource again(data, size);
     FUZZ_CHECK(decoder.Decode(block, again, stopping) == kStopped);
     FUZZ_CHECK(stopping.calls == stopAt);
     FUZZ_CHECK(g_counted.current == 0);
@@ -237,9 +222,7 @@ void CheckBlock(const uint8_t* data, size_t size, Parsing::SzArchive& archive,
 }  // namespace
 
 TAVIK_FUZZ_TARGET(sz_stream) {
-  // An exactly sized copy: a read past the input's end is a sanitizer report.
-  const std::unique_ptr<uint8_t[]> copy(new uint8_t[size == 0 ? 1 : size]);
-  if (size > 0) std::memcpy(copy.get(), data, size);
+  const std::unique_ptr<uint8_t[]> copy = FuzzInput::ExactCopy(data, size);
 
   Parsing::SzMemoryInput input(copy.get(), size);
   Parsing::SzArchive archive(kCappedAllocator, kLookSize);

@@ -43,19 +43,6 @@ void CountingRelease(ISzAllocPtr, void* address) {
 }
 const ISzAlloc kCountingAllocator = {CountingAllocate, CountingRelease};
 
-class MemorySource final : public Parsing::SzByteSource {
- public:
-  explicit MemorySource(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-  SRes ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) override {
-    got = offset < m_bytes.size() ? std::min<size_t>(size, m_bytes.size() - offset) : 0;
-    if (got > 0) std::copy_n(m_bytes.data() + offset, got, data);
-    return SZ_OK;
-  }
-
- private:
-  const std::vector<uint8_t>& m_bytes;
-};
-
 class CollectingSink final : public Parsing::SzItemSink {
  public:
   SRes BeginItem(uint32_t item) override {
@@ -95,7 +82,7 @@ TEST_P(StreamedBlock, ItemsEqualWhat7zzExtractsWithMemoryNearTheDictionary) {
     uint64_t needed = 0;
     ASSERT_EQ(decoder.MemoryNeeded(block, needed), SZ_OK);
     g_peak = 0;
-    MemorySource source(archiveBytes);
+    Parsing::SzMemorySource source(archiveBytes.data(), archiveBytes.size());
     ASSERT_EQ(decoder.Decode(block, source, sink), SZ_OK);
     EXPECT_EQ(g_current, 0u);
     EXPECT_LE(g_peak, needed);
