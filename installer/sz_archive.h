@@ -15,6 +15,9 @@ extern "C" {
 
 #include "parsing/sz_archive.h"
 
+// The LZMA SDK's allocation hooks on the process heap, safe from any thread.
+extern const ISzAlloc kSzHeapAllocator;
+
 class C7zArchive {
  public:
   // Bytes the input stream reads ahead.
@@ -36,8 +39,6 @@ class C7zArchive {
   bool IsDirectory(UInt32 item) const { return m_archive.IsDirectory(item); }
   // The stored path ('/'-separated). Throws std::bad_alloc when it cannot be held.
   std::wstring ItemPath(UInt32 item) const;
-  bool ModificationTime(UInt32 item, FILETIME& time) const;
-  bool CreationTime(UInt32 item, FILETIME& time) const;
   bool Attributes(UInt32 item, DWORD& attributes) const;
 
   // The open archive file, for positioned reads beside the decoder's stream.

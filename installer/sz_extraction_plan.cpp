@@ -23,7 +23,7 @@ class CPlanner {
   SRes Run(std::string& failure) {
     const UInt32 count = m_archive.ItemCount();
     m_plan.items.resize(count);
-    std::vector<uint64_t> blockItems(m_archive.Parsed().BlockCount(), 0);
+    std::vector<bool> blockHasItems(m_archive.Parsed().BlockCount(), false);
     for (UInt32 i = 0; i < count; ++i) {
       SzItemPlan& item = m_plan.items[i];
       std::wstring relative = Utils::MakeSafeArchivePath(m_archive.ItemPath(i));
@@ -44,10 +44,10 @@ class CPlanner {
       item.path = std::move(path);
       if (item.directory) continue;
       Describe(i, item);
-      if (item.block != Parsing::SzArchive::kNoBlock) blockItems[item.block] += 1;
+      if (item.block != Parsing::SzArchive::kNoBlock) blockHasItems[item.block] = true;
     }
-    for (uint32_t b = 0; b < blockItems.size(); ++b) {
-      if (blockItems[b] != 0) m_plan.blocks.push_back(b);
+    for (uint32_t b = 0; b < blockHasItems.size(); ++b) {
+      if (blockHasItems[b]) m_plan.blocks.push_back(b);
     }
     // The largest first: the last block to start is then a small one, and
     // the decoders finish close together.
@@ -79,8 +79,8 @@ class CPlanner {
     uint32_t crc = 0;
     item.checkedAlone = item.block == Parsing::SzArchive::kNoBlock || parsed.ItemCrc(i, crc) ||
                         !parsed.BlockCrc(item.block, crc);
-    item.hasModified = m_archive.ModificationTime(i, item.modified);
-    item.hasCreated = m_archive.CreationTime(i, item.created);
+    item.hasModified = parsed.ModificationTime(i, item.modified);
+    item.hasCreated = parsed.CreationTime(i, item.created);
     item.hasAttributes = m_archive.Attributes(i, item.attributes);
     if (item.attributes & kUnixModeMarkers) item.attributes &= kWindowsAttributeBits;
   }

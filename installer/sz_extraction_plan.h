@@ -23,8 +23,8 @@ struct SzItemPlan {
   bool hasModified = false;
   bool hasCreated = false;
   bool hasAttributes = false;
-  FILETIME modified = {};
-  FILETIME created = {};
+  uint64_t modified = 0;  // 100-nanosecond units since 1601, as a FILETIME holds them
+  uint64_t created = 0;
   DWORD attributes = 0;  // the Windows bits only
 };
 

@@ -4,15 +4,6 @@
 
 #include "system_error_text.h"
 
-namespace {
-
-LONGLONG TimeValue(const FILETIME& time) {
-  return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
-                               time.dwLowDateTime);
-}
-
-}  // namespace
-
 bool CreateItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::string& failure) {
   file.reset(::CreateFileW(item.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -53,8 +44,8 @@ bool CompleteItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::st
   // value as it is; the attributes are given as SetFileAttributesW gives
   // them, with FILE_ATTRIBUTE_NORMAL so that none is zero.
   FILE_BASIC_INFO basic = {};
-  if (item.hasCreated) basic.CreationTime.QuadPart = TimeValue(item.created);
-  if (item.hasModified) basic.LastWriteTime.QuadPart = TimeValue(item.modified);
+  if (item.hasCreated) basic.CreationTime.QuadPart = static_cast<LONGLONG>(item.created);
+  if (item.hasModified) basic.LastWriteTime.QuadPart = static_cast<LONGLONG>(item.modified);
   if (item.hasAttributes) basic.FileAttributes = item.attributes | FILE_ATTRIBUTE_NORMAL;
   if (item.hasCreated || item.hasModified || item.hasAttributes) {
     ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof(basic));

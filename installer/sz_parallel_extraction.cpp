@@ -19,15 +19,6 @@ namespace {
 constexpr size_t kBatchBytes = size_t{1} << 20;
 constexpr size_t kBatchItems = 256;
 
-// The decoder memory comes from the process heap, from any thread.
-void* HeapAllocate(ISzAllocPtr, size_t size) {
-  return size == 0 ? nullptr : ::HeapAlloc(::GetProcessHeap(), 0, size);
-}
-void HeapRelease(ISzAllocPtr, void* address) {
-  if (address) ::HeapFree(::GetProcessHeap(), 0, address);
-}
-const ISzAlloc kHeapAllocator = {HeapAllocate, HeapRelease};
-
 // Hands a block's items to a writer in batches.
 class CWriterSink : public Parsing::SzItemSink {
  public:
@@ -76,8 +67,7 @@ class CWriterSink : public Parsing::SzItemSink {
   void EndBlock(SRes result) {
     m_batch.blockEnd = true;
     m_batch.blockResult = result;
-    m_writer.Push(std::move(m_batch));
-    m_batch = SzWriteBatch();
+    Flush();
   }
 
  private:
@@ -148,7 +138,7 @@ class CWorker {
   }
 
   void DecodeBlocks() {
-    Parsing::SzBlockDecoder decoder(m_archive.Parsed(), kHeapAllocator);
+    Parsing::SzBlockDecoder decoder(m_archive.Parsed(), kSzHeapAllocator);
     for (;;) {
       const size_t next = m_nextBlock.fetch_add(1);
       if (next >= m_plan.blocks.size() || m_state.Stopped()) return;
