@@ -243,6 +243,7 @@ def main():
                         help="comma-separated, of: " + ", ".join(ARCHIVES))
     parser.add_argument("--large-runs", type=int, default=3,
                         help="rounds on the large archive (at most --runs)")
+    parser.add_argument("--results", help="report file (default: WORK/results.md)")
     args = parser.parse_args()
     chosen = [a for a in args.archives.split(",") if a]
     if not chosen or set(chosen) - set(ARCHIVES):
@@ -339,7 +340,7 @@ def main():
     text = "\n".join(report) + "\n"
     print()
     print(text)
-    with open(f"{work}/results.md", "w") as f:
+    with open(args.results or f"{work}/results.md", "w") as f:
         f.write(text)
 
 

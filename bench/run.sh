@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmark of the payload extractors under Wine (not a test):
-#   bench/run.sh [RUNS] [--archives payload,3blocks,zip,large] [--large-runs N]
+#   bench/run.sh [--arch x86_64|i686] [RUNS] [--archives payload,3blocks,zip,large] [--large-runs N]
 # Sets the machine up if needed, builds the benchmark programs into
 # build-bench/, makes a ~200 MB Electron-shaped payload and a ~600 MiB one,
 # packs the first as the build packs the installer's payload, in the three
@@ -8,9 +8,16 @@
 # solid block, then measures wall time and peak memory of our Extract7z against
 # the LZMA SDK's own 7z sample extractor and native 7-Zip, and of our ZIP
 # extraction against Info-ZIP's unzip. The payloads and the archives are kept
-# in build-bench/work for later runs (see bench/README.md).
+# in build-bench/work for later runs (see bench/README.md). --arch i686
+# measures the 32-bit build (in build-bench-i686/, as a 32-bit program on
+# 64-bit Windows) on the same archives.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+arch=x86_64
+if [ "${1:-}" = --arch ]; then
+  arch=$2
+  shift 2
+fi
 runs=7
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then
   runs=$1
@@ -24,8 +31,9 @@ if [ ! -x /usr/bin/time ]; then
 fi
 
 dir="$root/build-bench"
+[ "$arch" = x86_64 ] || dir="$root/build-bench-$arch"
 cmake -S "$root" -B "$dir" -G "Unix Makefiles" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF -DTAVIK_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" --target extract_bench sdk_7zdec -j2
 
@@ -34,5 +42,6 @@ prefix="$dir/wineprefix"
 tavik_wine_prefix_ready "$prefix"
 trap 'tavik_wine_stop "$prefix"' EXIT
 
-python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$dir/work" \
-  --prefix "$prefix" --runs "$runs" "$@"
+# The payloads and archives are the same for both: made once, in build-bench/work.
+python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$root/build-bench/work" \
+  --results "$dir/results.md" --prefix "$prefix" --runs "$runs" "$@"

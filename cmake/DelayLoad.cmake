@@ -17,6 +17,15 @@
 # ordinary imports. (A quiet install of a delay-loading installer hung that way
 # after the lock-holder step timed out.)
 #
+# Careful: on i686, GNU ld (2.40) drops the code of an import-library member
+# that is reached only through its import slot ("__imp__Name@N"), which is how
+# a call declared __declspec(dllimport) reaches it. For a delay-import member
+# that code is the thunk the slot points at until the DLL is loaded: the slot
+# was left null and the first call jumped to address 0 (the 32-bit launcher
+# crashed on every start). 32-bit builds therefore compile system functions
+# without dllimport (DECLSPEC_IMPORT is empty, cmake/Programs.cmake): every
+# call names the thunk itself, and ld keeps it.
+#
 # Careful: on x86_64 the thunk that dlltool makes keeps only the integer
 # argument registers across the loading, not xmm0-xmm3, so the first call of a
 # function taking floating-point arguments could receive garbage. Libraries

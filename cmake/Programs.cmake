@@ -6,7 +6,11 @@ target_compile_definitions(tavik_build_flags INTERFACE
   _WIN32_WINNT=0x0601 WINVER=0x0601
   # Keep the Windows run-time's printf conventions (%s in a wide format is a
   # wide string), which every log and message format of the suite relies on.
-  __USE_MINGW_ANSI_STDIO=0)
+  __USE_MINGW_ANSI_STDIO=0
+  # 32-bit code calls system functions directly instead of through their
+  # import slots, so that each call names the function's thunk, which a
+  # delay-loaded function needs (cmake/DelayLoad.cmake).
+  $<$<EQUAL:${CMAKE_SIZEOF_VOID_P},4>:DECLSPEC_IMPORT=>)
 target_compile_options(tavik_build_flags INTERFACE
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra>
   $<$<AND:$<BOOL:${TAVIK_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)

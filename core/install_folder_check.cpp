@@ -22,6 +22,26 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   return path;
 }
 
+// The machine's own program-files folder. A 32-bit program on 64-bit Windows
+// is given "Program Files (x86)" for both program-files known folders, and the
+// shell names the 64-bit one to 64-bit programs only; the machine's record of
+// it, read in the registry's 64-bit view, names it whatever this program's
+// bitness (on 32-bit Windows the view is ignored and it is the only one).
+std::wstring NativeProgramFiles() {
+  UniqueRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put()) != ERROR_SUCCESS) {
+    return std::wstring();
+  }
+  wchar_t path[MAX_PATH] = {};
+  DWORD size = sizeof(path);
+  if (::RegGetValueW(key.get(), nullptr, L"ProgramFilesDir", RRF_RT_REG_SZ, nullptr, path,
+                     &size) != ERROR_SUCCESS) {
+    return std::wstring();
+  }
+  return path;
+}
+
 // The folders an install root may neither be nor contain, with the name a
 // refusal gives.
 std::vector<std::pair<std::wstring, const wchar_t*>> ProtectedFolders() {
@@ -35,6 +55,7 @@ std::vector<std::pair<std::wstring, const wchar_t*>> ProtectedFolders() {
       {GetTempDir(L""), L"Temp"},
       {KnownFolder(FOLDERID_ProgramFiles), L"Program Files"},
       {KnownFolder(FOLDERID_ProgramFilesX86), L"Program Files"},
+      {NativeProgramFiles(), L"Program Files"},
       {KnownFolder(FOLDERID_Windows), L"Windows"},
       {KnownFolder(FOLDERID_System), L"System32"},
   };

@@ -46,24 +46,25 @@ __asm__(
 #elif defined(__i386__)
 
 // x86: an exception registration record on the stack (next, handler, frame
-// pointer). The handler unwinds the abandoned frames, then resumes at the
-// landing with the stack pointer at the record, which is unlinked there.
-extern "C" void TavikGuardLanding();
+// pointer). The handler unwinds the abandoned frames, then leaves for the
+// landing with the stack pointer at the record, which is unlinked there. It
+// never returns to the dispatcher: "continue execution" is refused for an
+// exception raised as non-continuable, and would end the process there.
+
 // Unwinds the frames above frame (runs their unwind handlers) through
 // RtlUnwind, which does not preserve ebx, esi and edi: the wrapper does.
 extern "C" void TavikUnwindTo(void* frame, EXCEPTION_RECORD* record);
+// Continues at the landing of the guard whose registration record is frame.
+extern "C" __attribute__((noreturn)) void TavikResumeAtLanding(void* frame);
 
 extern "C" EXCEPTION_DISPOSITION __cdecl TavikGuardHandler(EXCEPTION_RECORD* record,
-                                                           void* frame, CONTEXT* context,
+                                                           void* frame, CONTEXT* /*context*/,
                                                            void* /*dispatcher*/) {
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
     return ExceptionContinueSearch;
   }
   TavikUnwindTo(frame, record);
-  context->Esp = reinterpret_cast<DWORD>(frame);
-  context->Ebp = reinterpret_cast<DWORD*>(frame)[2];
-  context->Eip = reinterpret_cast<DWORD>(&TavikGuardLanding);
-  return ExceptionContinueExecution;
+  TavikResumeAtLanding(frame);
 }
 
 __asm__(
@@ -110,8 +111,10 @@ __asm__(
     "  popl %ebx\n"
     "  popl %ebp\n"
     "  ret\n"
-    ".globl _TavikGuardLanding\n"
-    "_TavikGuardLanding:\n"
+    ".globl _TavikResumeAtLanding\n"
+    "_TavikResumeAtLanding:\n"
+    "  movl 4(%esp), %esp\n"
+    "  movl 8(%esp), %ebp\n"
     "  xorl %eax, %eax\n"
     "  jmp Ltavik_guard_done\n");
 

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the suite.
 #   build.sh            x86_64 programs and tests into build/
-#   build.sh --all      also the i686 programs into build-i686/ (kept compiling;
-#                       this kernel cannot run 32-bit programs)
+#   build.sh --all      also the i686 programs and tests into build-i686/
 # Warnings are errors when CI is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,5 +28,5 @@ configure_and_build() {
 
 configure_and_build x86_64 build ON
 if [ "${1:-}" = "--all" ]; then
-  configure_and_build i686 build-i686 OFF
+  configure_and_build i686 build-i686 ON
 fi

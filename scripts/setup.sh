@@ -9,7 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   googletest
   clang libfuzzer-14-dev zlib1g-dev
-  wine64 wine xvfb
+  wine64 wine wine32:i386 xvfb
   7zip zip unzip python3
   openssl osslsigncode msitools wixl
   imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
@@ -20,6 +20,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  # wine32 runs the 32-bit programs; it comes from the i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq

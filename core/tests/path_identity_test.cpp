@@ -14,6 +14,7 @@
 #include "file_test_util.h"
 #include "install_folder_check.h"
 #include "known_folders.h"
+#include "os_version.h"
 #include "path_util.h"
 #include "scoped_temp_dir.h"
 #include "unique_resource.h"
@@ -89,6 +90,10 @@ TEST(InstallFolderCheck, RefusesDrivesProfileAndShellFolders) {
       Utils::GetDirectory(localAppData),  // AppData, holding Local and Roaming
       Utils::GetTempDir(L""),
       KnownFolder(FOLDERID_ProgramFiles),
+      // Both program-files folders of 64-bit Windows, whatever this program's
+      // bitness: a 32-bit program is told only of "Program Files (x86)".
+      L"C:\\Program Files",
+      Utils::Is64BitSystem() ? L"C:\\Program Files (x86)" : L"",
       KnownFolder(FOLDERID_Windows),
       KnownFolder(FOLDERID_System),
   };
@@ -104,6 +109,7 @@ TEST(InstallFolderCheck, RefusesDrivesProfileAndShellFolders) {
       Utils::PathJoin(localAppData, L"Qorvane3.0"),
       Utils::PathJoin(localAppData, L"Qorvane3.0\\"),
       Utils::PathJoin(KnownFolder(FOLDERID_ProgramFiles), L"Qorvane3.0"),
+      L"C:\\Program Files\\Qorvane3.0",
       Utils::PathJoin(profile, L"Apps\\Qorvane3.0"),
       dir / L"not yet made",
       L"C:\\Apps\\Qorvane3.0",

@@ -25,7 +25,7 @@ namespace {
 std::vector<HWND> VisiblePrompts() {
   std::vector<HWND> found;
   ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         wchar_t className[32] = {};
         ::GetClassNameW(window, className, 32);
         DWORD processId = 0;

@@ -123,7 +123,7 @@ bool ReplaceResource(const std::wstring& program, const wchar_t* type, unsigned 
     if (!module) return false;
     ::EnumResourceLanguagesW(
         module.get(), type, MAKEINTRESOURCEW(id),
-        [](HMODULE, LPCWSTR, LPCWSTR, WORD found, LONG_PTR out) -> BOOL {
+        [](HMODULE, LPCWSTR, LPCWSTR, WORD found, LONG_PTR out) CALLBACK -> BOOL {
           *reinterpret_cast<WORD*>(out) = found;
           return FALSE;
         },

@@ -229,6 +229,8 @@ TEST_F(InteractiveInstall, KeyboardAloneOpensOptionsAnswersThePromptAndInstalls)
   const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
+  // Keys typed before the window is active go to whatever had the keyboard.
+  ASSERT_TRUE(WaitForForeground(window)) << "the install window did not take the focus";
 
   // Focus order: Install Now, Custom Options, then (once open) the folder's
   // browse button and the start-up check box, then the caption buttons.
@@ -262,6 +264,7 @@ TEST_F(InteractiveInstall, KeyboardAloneOpensOptionsAnswersThePromptAndInstalls)
 
   // The focus came back to the check box: on past the caption buttons to
   // Install Now, and Enter installs.
+  ASSERT_TRUE(WaitForForeground(window)) << "the install window did not get the focus back";
   XKey("Tab");
   XKey("Tab");
   XKey("Tab");

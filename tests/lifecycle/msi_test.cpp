@@ -5,13 +5,19 @@
 #include <windows.h>
 
 #include "installed_product.h"
+#include "os_version.h"
 #include "registry_sandbox.h"
 #include "string_util.h"
 
 namespace lifecycle {
 namespace {
 
-constexpr wchar_t kComponents[] = L"Software\\Wow6432Node\\Microsoft\\Active Setup\\Installed Components\\";
+// The component is written in the 32-bit view: 64-bit Windows keeps it under
+// Wow6432Node, 32-bit Windows has only the one view.
+const std::wstring kComponents =
+    Utils::Is64BitSystem()
+        ? L"Software\\Wow6432Node\\Microsoft\\Active Setup\\Installed Components\\"
+        : L"Software\\Microsoft\\Active Setup\\Installed Components\\";
 constexpr wchar_t kUserComponents[] = L"Software\\Microsoft\\Active Setup\\Installed Components\\";
 
 // A component identifier of this test process alone.

@@ -36,7 +36,7 @@ std::wstring ProcessImage(DWORD processId) {
 
 std::vector<HWND> VisibleWindows(Search search) {
   ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
         wchar_t className[64] = {};
         ::GetClassNameW(window, className, 64);

@@ -52,7 +52,7 @@ void ProgramBoxAnswerer::Watch() {
 void ProgramBoxAnswerer::AnswerVisibleBoxes() {
   std::vector<HWND> dialogs;
   ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         wchar_t className[16] = {};
         ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
         // A box counts once it is shown, that is, once its text is in place.

@@ -18,7 +18,7 @@ namespace {
 HWND FindPrompt() {
   HWND found = nullptr;
   ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
+      [](HWND window, LPARAM param) CALLBACK -> BOOL {
         wchar_t className[32] = {};
         ::GetClassNameW(window, className, 32);
         DWORD processId = 0;
