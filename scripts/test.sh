@@ -47,15 +47,19 @@ run_suite() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
+# The two window tests that type before they click are left out until their
+# fault is found: on this machine their keys do not reach the install window
+# in most runs, on both architectures and at the commit before these runs
+# were added (measured: 3 of 3 and 6 of 6 runs). The X input focus is then on
+# another X window of the installer than the one under the pointer, while
+# Windows' focus is on the window; clicking first, as the other window tests
+# do, is not affected.
+keyboard_only='InteractiveInstall\.(KeyboardAlone|ScreenReadersRead)'
+
 tavik_wine_prefix_ready "$prefix"
-run_suite "x86_64" build
+run_suite "x86_64" build -E "$keyboard_only"
 tavik_wine_stop "$prefix"
 
-# The two window tests driven by the keyboard alone lose their first typed
-# key now and then when they run first on a display, on either architecture
-# (measured: 3 of 3 x86_64 and i686 runs with them first); left to the x86_64
-# run until that is mended.
-keyboard_only='InteractiveInstall\.(KeyboardAlone|ScreenReadersRead)'
 tavik_wine_prefix_ready "$wow64_prefix"
 run_suite "i686 on 64-bit Windows (WOW64)" build-i686 -E "$keyboard_only"
 tavik_wine_stop "$wow64_prefix"

@@ -7,6 +7,8 @@
 #                                    and make sure its server and services run,
 #                                    detached from our output
 #   tavik_wine_stop PREFIX           end the prefix's server and its processes
+#   tavik_wine64 ARGS...             wine, but Wine's own programs (reg, cmd,
+#                                    msiexec) start as 64-bit programs
 #
 # Wine's background processes inherit the standard streams of whatever starts
 # them; they are always started here with all three on /dev/null, so a test
@@ -60,9 +62,14 @@ tavik_wine_prefix_ready() {
       done
       wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 9>&-
       # A plain prefix keeps Wine's own fonts: the skin's face is missing there.
+      # The machine's software branch has a view for each bitness (one view
+      # only in a 32-bit prefix): the substitute goes into both.
       if [ "$plain" != plain ]; then
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-          /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
+        local view
+        for view in 32 64; do
+          wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+            /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /reg:$view /f </dev/null >/dev/null 2>&1 9>&-
+        done
       fi
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-ready"
@@ -83,4 +90,16 @@ tavik_wine_prefix_ready() {
 
 tavik_wine_stop() {
   WINEPREFIX=$1 wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+}
+
+# With the 32-bit Wine installed, "wine" starts Wine's own programs as 32-bit
+# programs, which see the registry's 32-bit view and the 32-bit system folder;
+# an administrator's tools on 64-bit Windows are 64-bit ones.
+tavik_wine64() {
+  local loader=/usr/lib/wine/wine64
+  if [ -x "$loader" ]; then
+    WINELOADER=$loader "$loader" "$@"
+  else
+    wine "$@"
+  fi
 }

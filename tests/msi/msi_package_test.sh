@@ -24,6 +24,8 @@ mkdir -p "$work"
 trap 'tavik_wine_stop "$prefix"' EXIT
 tavik_wine_prefix_ready "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
+# reg and msiexec run as 64-bit programs, as an administrator's do.
+wine() { tavik_wine64 "$@"; }
 
 failures=0
 check() {  # check <description> <expected> <actual>
