@@ -43,5 +43,7 @@ tavik_wine_prefix_ready "$prefix"
 trap 'tavik_wine_stop "$prefix"' EXIT
 
 # The payloads and archives are the same for both: made once, in build-bench/work.
+results="$root/build-bench/work/results.md"
+[ "$arch" = x86_64 ] || results="$dir/results.md"
 python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$root/build-bench/work" \
-  --results "$dir/results.md" --prefix "$prefix" --runs "$runs" "$@"
+  --results "$results" --prefix "$prefix" --runs "$runs" "$@"
