@@ -49,11 +49,11 @@ run_suite() {
 
 # The two window tests that type before they click are left out until their
 # fault is found: on this machine their keys do not reach the install window
-# in most runs, on both architectures and at the commit before these runs
-# were added (measured: 3 of 3 and 6 of 6 runs). The X input focus is then on
-# another X window of the installer than the one under the pointer, while
-# Windows' focus is on the window; clicking first, as the other window tests
-# do, is not affected.
+# (KeyboardAlone failed in every one of more than ten runs, on both
+# architectures; ScreenReadersRead in most; both in 3 of 3 runs at the commit
+# before the i686 runs were added). Windows' focus is on the window then, while
+# the X input focus was seen on another X window of the installer than the one
+# under the pointer; the window tests that click first are not affected.
 keyboard_only='InteractiveInstall\.(KeyboardAlone|ScreenReadersRead)'
 
 tavik_wine_prefix_ready "$prefix"
