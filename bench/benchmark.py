@@ -244,6 +244,8 @@ def main():
     parser.add_argument("--large-runs", type=int, default=3,
                         help="rounds on the large archive (at most --runs)")
     parser.add_argument("--results", help="report file (default: WORK/results.md)")
+    parser.add_argument("--wine", default="wine",
+                        help="the Wine loader that runs the programs as one process each")
     args = parser.parse_args()
     chosen = [a for a in args.archives.split(",") if a]
     if not chosen or set(chosen) - set(ARCHIVES):
@@ -254,6 +256,8 @@ def main():
     archives = make_archives(work, chosen)
 
     env = dict(os.environ, WINEPREFIX=os.path.abspath(args.prefix), WINEDEBUG="-all")
+    if os.path.isabs(args.wine):
+        env["WINELOADER"] = args.wine
     ours = windows_path(f"{args.programs}/extract_bench.exe")
     sdk = windows_path(f"{args.programs}/sdk_7zdec.exe")
     out = f"{work}/out"
@@ -263,13 +267,13 @@ def main():
         archive = archives[name][0]
         if name == "zip":
             return {
-                "ours zip": (["wine", ours, "zip", windows_path(archive), windows_path(out)], work),
+                "ours zip": ([args.wine, ours, "zip", windows_path(archive), windows_path(out)], work),
                 "unzip (Linux)": (["unzip", "-q", "-o", archive, "-d", out], work),
             }
         tools = {
-            "sdk 7z": (["wine", sdk, "x", windows_path(archive)], out),
-            "sdk 7z, decode only": (["wine", sdk, "t", windows_path(archive)], out),
-            "ours 7z": (["wine", ours, "7z", windows_path(archive), windows_path(out)], work),
+            "sdk 7z": ([args.wine, sdk, "x", windows_path(archive)], out),
+            "sdk 7z, decode only": ([args.wine, sdk, "t", windows_path(archive)], out),
+            "ours 7z": ([args.wine, ours, "7z", windows_path(archive), windows_path(out)], work),
             "7zz x (Linux, all threads)": (["7zz", "x", "-y", "-bd", "-mmt=on", f"-o{out}",
                                             archive], work),
         }
@@ -280,7 +284,7 @@ def main():
     def runs_of(name):
         return min(args.runs, args.large_runs) if name == "large" else args.runs
 
-    baselines = {"ours": ["wine", ours, "noop"], "sdk": ["wine", sdk]}
+    baselines = {"ours": [args.wine, ours, "noop"], "sdk": [args.wine, sdk]}
     base = {name: [] for name in baselines}
     results = {name: {tool: [] for tool in tools_of(name)} for name in archives}
     trees = {name: {} for name in archives}

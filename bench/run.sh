@@ -45,5 +45,12 @@ trap 'tavik_wine_stop "$prefix"' EXIT
 # The payloads and archives are the same for both: made once, in build-bench/work.
 results="$root/build-bench/work/results.md"
 [ "$arch" = x86_64 ] || results="$dir/results.md"
+# With the 32-bit Wine installed, "wine" starts a 64-bit program from a 32-bit
+# loader process: the programs are started through the loader of their own
+# bitness, so that time and memory are those of the program's process.
+wine_loader=wine
+if [ "$arch" = x86_64 ] && [ -x /usr/lib/wine/wine64 ]; then
+  wine_loader=/usr/lib/wine/wine64
+fi
 python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$root/build-bench/work" \
-  --results "$results" --prefix "$prefix" --runs "$runs" "$@"
+  --results "$results" --wine "$wine_loader" --prefix "$prefix" --runs "$runs" "$@"
