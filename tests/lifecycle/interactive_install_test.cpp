@@ -507,12 +507,11 @@ TEST_P(EscapeDuringInstall, PausesUntilAnswered) {
   const std::vector<std::string> log = InstallerLog(m_profile);
   EXPECT_EQ(CountLinesContaining(log, "CInstallWindow::Install success"), carryOn ? 1 : 0);
   EXPECT_EQ(fs::exists(parent + L"\\tavik.ini"), carryOn);
-  // The launcher starts the application after the installer has ended: wait
-  // for it, so that the test ends it instead of leaving it running (holding
-  // the test runner's output open, as a 32-bit prefix showed).
-  if (carryOn) {
-    EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
-  }
+  // The launcher starts the application after the installer has ended: give
+  // it the time to, so that the test ends it instead of leaving it running
+  // (holding the test runner's output open, as a 32-bit prefix showed). That
+  // it starts is the subject of the install tests, not of this one.
+  if (carryOn) WaitForFileText(LaunchRecord(), "--start_time", 30000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EscapeDuringInstall, ::testing::Values(true, false));
