@@ -47,26 +47,18 @@ run_suite() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
-# The two window tests that type before they click are left out until their
-# fault is found: on this machine their keys do not reach the install window
-# (KeyboardAlone failed in every one of more than ten runs, on both
-# architectures; ScreenReadersRead in most; both in 3 of 3 runs at the commit
-# before the i686 runs were added). Windows' focus is on the window then, while
-# the X input focus was seen on another X window of the installer than the one
-# under the pointer; the window tests that click first are not affected.
-keyboard_only='InteractiveInstall\.(KeyboardAlone|ScreenReadersRead)'
 
 tavik_wine_prefix_ready "$prefix"
-run_suite "x86_64" build -E "$keyboard_only"
+run_suite "x86_64" build
 tavik_wine_stop "$prefix"
 
 tavik_wine_prefix_ready "$wow64_prefix"
-run_suite "i686 on 64-bit Windows (WOW64)" build-i686 -E "$keyboard_only"
+run_suite "i686 on 64-bit Windows (WOW64)" build-i686
 tavik_wine_stop "$wow64_prefix"
 
 export WINEARCH=win32 TAVIK_TEST_PREFIX="$win32_prefix"
 tavik_wine_prefix_ready "$win32_prefix"
-run_suite "i686 on 32-bit Windows, lifecycle" build-i686 -L lifecycle -E "$keyboard_only"
+run_suite "i686 on 32-bit Windows, lifecycle" build-i686 -L lifecycle
 tavik_wine_stop "$win32_prefix"
 unset WINEARCH TAVIK_TEST_PREFIX
 

@@ -6,7 +6,9 @@
 
 #include <tlhelp32.h>
 
-#include "command_output.h"
+#include <gtest/gtest.h>
+
+#include "unix_tool.h"
 #include "unique_resource.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int kContentTop = 27;
 constexpr int kContentBottom = 51;
 constexpr int kInstallContentWidth = 640;
 constexpr int kPromptContentWidth = 420;
-constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
+constexpr char kXdotool[] = "/usr/bin/xdotool";
 
 struct Search {
   unsigned long processId;
@@ -152,14 +154,18 @@ void EndProcessesUnder(const std::wstring& directory) {
 
 bool XInputAvailable() { return std::filesystem::exists(L"Z:\\usr\\bin\\xdotool"); }
 
+// Each input runs to its end before the next one starts: the X server takes
+// them in order, and the pointer stands where the click left it.
 void XClick(POINT screen) {
-  RunCommandCapture(std::wstring(kXdotool) + L" mousemove " + std::to_wstring(screen.x) + L" " +
-                    std::to_wstring(screen.y) + L" sleep 0.2 click 1");
+  const std::optional<int> status =
+      RunUnixTool({kXdotool, "mousemove", std::to_string(screen.x), std::to_string(screen.y),
+                   "sleep", "0.2", "click", "1"});
+  EXPECT_EQ(status, 0) << "xdotool did not click at " << screen.x << "," << screen.y;
 }
 
 void XKey(const char* keyName) {
-  const std::string name(keyName);
-  RunCommandCapture(std::wstring(kXdotool) + L" key " + std::wstring(name.begin(), name.end()));
+  const std::optional<int> status = RunUnixTool({kXdotool, "key", keyName});
+  EXPECT_EQ(status, 0) << "xdotool did not press " << keyName;
 }
 
 InstallerWindowCloser::InstallerWindowCloser(const std::wstring& programPath)

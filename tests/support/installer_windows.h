@@ -47,6 +47,8 @@ void EndProcessesUnder(const std::wstring& directory);
 
 // Real X input (xdotool on the Wine display). False when xdotool is missing.
 bool XInputAvailable();
+// Each returns once xdotool has delivered the input (a test failure when it
+// could not), so inputs reach the X server in the order they are made.
 void XClick(POINT screen);
 void XKey(const char* keyName);
 

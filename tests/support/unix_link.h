@@ -2,8 +2,8 @@
 // (CreateSymbolicLinkW creates nothing), but a Unix symbolic link to a folder
 // shows up to Windows code as a directory link (FILE_ATTRIBUTE_REPARSE_POINT),
 // as a junction or symbolic link does on Windows. The link is made and removed
-// by the Unix tools, which Wine starts through CreateProcessW, so that its
-// removal can never reach the folder it points at.
+// by the Unix tools (unix_tool.h), so that its removal can never reach the
+// folder it points at.
 #pragma once
 
 #include <string>
@@ -31,8 +31,3 @@ class ScopedUnixLink {
  private:
   std::wstring m_link;
 };
-
-// Starts a Unix program (its Windows path, e.g. L"Z:\\bin\\ln") with Unix
-// arguments; true when it started. Wine gives no handle that can be waited on
-// for a Unix program: callers poll for its effect.
-bool StartUnixTool(const std::wstring& program, const std::wstring& arguments);
