@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "format.h"
 #include "registry_util.h"
 #include "unique_resource.h"
@@ -61,6 +63,38 @@ bool WriteUninstallEntry(const std::wstring& uninstallKey, const std::wstring& d
   }
   if (!publisher.empty()) SetString(key.get(), L"Publisher", publisher);
   return true;
+}
+
+LONG WriteUninstallEntryDetails(const std::wstring& uninstallKey,
+                                const CUninstallEntryDetails& details) {
+  const std::wstring subKey = GetUninstallEntryKey(uninstallKey);
+  if (subKey.empty()) return ERROR_INVALID_PARAMETER;
+  UniqueRegKey key;
+  LONG status = ::RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_SET_VALUE, key.put());
+  const auto setText = [&](const wchar_t* name, const std::wstring& value) {
+    if (status != ERROR_SUCCESS) return;
+    status = ::RegSetValueExW(key.get(), name, 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  };
+  const auto setOne = [&](const wchar_t* name) {
+    const DWORD one = 1;
+    if (status != ERROR_SUCCESS) return;
+    status = ::RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                              sizeof(one));
+  };
+  setText(L"QuietUninstallString", details.quietUninstallString);
+  setText(L"InstallLocation", details.installLocation);
+  setText(L"InstallDate", details.installDate);
+  setOne(L"NoModify");
+  setOne(L"NoRepair");
+  return status;
+}
+
+std::wstring InstallDateText(const SYSTEMTIME& localTime) {
+  wchar_t text[16] = {};
+  swprintf(text, 16, L"%04u%02u%02u", localTime.wYear, localTime.wMonth, localTime.wDay);
+  return text;
 }
 
 bool RemoveUninstallEntry(const std::wstring& uninstallKey) {

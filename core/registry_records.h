@@ -4,6 +4,8 @@
 // writers log nothing and report through their results.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -51,6 +53,24 @@ bool WriteUninstallEntry(const std::wstring& uninstallKey, const std::wstring& d
                          const std::wstring& uninstallerPath, const std::wstring& iconPath,
                          const std::wstring& displayVersion, uint32_t sizeKb,
                          const std::wstring& publisher);
+
+// What deployment tools and the system's settings read from the entry beside
+// the values above.
+struct CUninstallEntryDetails {
+  std::wstring quietUninstallString;  // the uninstaller's command line for a silent removal
+  std::wstring installLocation;       // the install root
+  std::wstring installDate;           // yyyymmdd
+};
+
+// Writes "QuietUninstallString", "InstallLocation", "InstallDate" and the
+// REG_DWORD values "NoModify" = 1 and "NoRepair" = 1 (the program offers
+// neither) into an existing entry. Returns ERROR_SUCCESS, or the error of the
+// first failure, keeping what was written.
+LONG WriteUninstallEntryDetails(const std::wstring& uninstallKey,
+                                const CUninstallEntryDetails& details);
+
+// The local date as an entry's "InstallDate" writes it: yyyymmdd.
+std::wstring InstallDateText(const SYSTEMTIME& localTime);
 
 // Deletes the uninstall entry's key with every value and sub-key.
 bool RemoveUninstallEntry(const std::wstring& uninstallKey);

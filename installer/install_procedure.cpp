@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "install_layout.h"
 #include "install_root.h"
 #include "delete_data_task.h"
+#include "directory_size.h"
 #include "known_folders.h"
 #include "lock_holders.h"
 #include "log.h"
@@ -304,10 +306,24 @@ void InstallRun::WriteRecords() {
 
   if (Chosen(&CInstallConfig::m_addUninstallEntry)) {
     LogInfo(L"InstallUtils::Install add system uninstall item '%s", productName.c_str());
-    Utils::WriteUninstallEntry(m_product.m_uninstallKey, productName, m_uninstaller, m_icon,
-                               m_product.m_productVersion,
-                               static_cast<unsigned>(m_product.m_installSizeKb),
-                               m_product.m_companyName);
+    // The size shown is what this install put into the version directory;
+    // the configured estimate stands in only when that cannot be measured.
+    const std::optional<uint64_t> measured = Utils::DirectorySizeBytes(m_versionDir);
+    const unsigned sizeKb = measured ? Utils::SizeInKiB(*measured)
+                                     : static_cast<unsigned>(m_product.m_installSizeKb);
+    if (Utils::WriteUninstallEntry(m_product.m_uninstallKey, productName, m_uninstaller, m_icon,
+                                   m_product.m_productVersion, sizeKb,
+                                   m_product.m_companyName)) {
+      SYSTEMTIME today = {};
+      ::GetLocalTime(&today);
+      const Utils::CUninstallEntryDetails details = {
+          L"\"" + m_uninstaller + L"\" --quiet", m_root, Utils::InstallDateText(today)};
+      const LONG status = Utils::WriteUninstallEntryDetails(m_product.m_uninstallKey, details);
+      if (status != ERROR_SUCCESS) {
+        LogWarn(L"InstallUtils::Install warn, add system uninstall details failed, error=%ld",
+                status);
+      }
+    }
   }
   if (Chosen(&CInstallConfig::m_autoRun)) {
     LogInfo(L"InstallUtils::Install add auto run item %s", m_product.m_autolaunchKey.c_str());

@@ -54,6 +54,28 @@ TEST_F(RegistryRecords, UninstallEntryHoldsEveryValueWithItsType) {
   }
 }
 
+// The details go only into an entry that exists; a failure says why.
+TEST_F(RegistryRecords, EntryDetailsNeedTheEntryAndSayWhyTheyFail) {
+  const Utils::CUninstallEntryDetails details = {L"\"C:\\Q\\uninstall.exe\" --quiet", L"C:\\Q\\",
+                                                 L"20261217"};
+  EXPECT_EQ(Utils::WriteUninstallEntryDetails(L"Mirelo-qorvane", details), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kEntry, L"InstallLocation").exists());
+  EXPECT_EQ(Utils::WriteUninstallEntryDetails(L"", details), ERROR_INVALID_PARAMETER);
+
+  ASSERT_TRUE(Utils::WriteUninstallEntry(L"Mirelo-qorvane", L"Q", L"C:\\Q\\uninstall.exe",
+                                         L"C:\\Q\\icon.ico", L"4.9.5", 0, L""));
+  EXPECT_EQ(Utils::WriteUninstallEntryDetails(L"Mirelo-qorvane", details), ERROR_SUCCESS);
+  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kEntry, L"QuietUninstallString").text,
+            details.quietUninstallString);
+  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kEntry, L"NoRepair").number, 1u);
+
+  SYSTEMTIME day = {};
+  day.wYear = 2027;
+  day.wMonth = 1;
+  day.wDay = 5;
+  EXPECT_EQ(Utils::InstallDateText(day), L"20270105");
+}
+
 // Lines of "reg query" output: "    <name>    <type>    <data>".
 std::string RegQueryLine(const std::string& output, const std::string& name) {
   std::istringstream lines(output);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <cwchar>
 #include <fstream>
 
 #include "installed_product.h"
@@ -18,10 +19,20 @@ namespace fs = std::filesystem;
 
 std::string ReadText(const std::wstring& path) { return ReadWholeFile(path); }
 
+std::wstring Today() {
+  SYSTEMTIME now = {};
+  ::GetLocalTime(&now);
+  wchar_t text[16] = {};
+  swprintf(text, 16, L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  return text;
+}
+
 using QuietInstall = ProductTest;
 
 TEST_F(QuietInstall, LaysOutTheInstallationAndWritesTheRecords) {
+  const std::wstring dayBefore = Today();
   ASSERT_EQ(Installer(L"--command=quiet_install --lang=en").exitCode, 0u);
+  const std::wstring dayAfter = Today();
   const std::wstring root = DefaultRoot();
 
   // Install root: launcher, uninstaller, icon, version file, version directory.
@@ -57,15 +68,31 @@ TEST_F(QuietInstall, LaysOutTheInstallationAndWritesTheRecords) {
       {L"DisplayName", REG_SZ, L"Qorvane3.0"},
       {L"DisplayVersion", REG_SZ, L"4.9.5"},
       {L"Publisher", REG_SZ, L"Orsendale Co., Ltd."},
+      {L"QuietUninstallString", REG_SZ, L"\"" + rootWithSlash + L"uninstall.exe\" --quiet"},
+      {L"InstallLocation", REG_SZ, rootWithSlash},
   };
   for (const auto& e : entries) {
     const RegistryValue value = ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, e.name);
     EXPECT_EQ(value.type, e.type) << Utils::WideToUtf8(e.name);
     EXPECT_EQ(value.text, e.text) << Utils::WideToUtf8(e.name);
   }
+  const RegistryValue date = ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"InstallDate");
+  EXPECT_EQ(date.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_TRUE(date.text == dayBefore || date.text == dayAfter) << Utils::WideToUtf8(date.text);
+  for (const wchar_t* name : {L"NoModify", L"NoRepair"}) {
+    const RegistryValue flag = ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, name);
+    EXPECT_EQ(flag.type, static_cast<DWORD>(REG_DWORD)) << Utils::WideToUtf8(name);
+    EXPECT_EQ(flag.number, 1u) << Utils::WideToUtf8(name);
+  }
+  // The size is what the version directory holds, in KiB rounded up, not the
+  // configured estimate (851948).
+  uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root + L"\\app")) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
   const RegistryValue size = ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"EstimatedSize");
   EXPECT_EQ(size.type, static_cast<DWORD>(REG_DWORD));
-  EXPECT_EQ(size.number, 851948u);
+  EXPECT_EQ(size.number, (bytes + 1023) / 1024);
 
   // Start-up entry and shortcuts.
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).text,

@@ -25,6 +25,28 @@ namespace fs = std::filesystem;
 
 using ProductLifecycle = ProductTest;
 
+// A deployment tool removes the product silently with the entry's
+// "QuietUninstallString", started as it stands.
+TEST_F(ProductLifecycle, QuietUninstallStringRemovesTheProduct) {
+  ASSERT_EQ(Installer(L"--command=quiet_install --lang=en").exitCode, 0u);
+  const std::wstring root = DefaultRoot();
+  const RegistryValue quiet =
+      ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString");
+  ASSERT_TRUE(quiet.exists());
+
+  RunningProgram uninstaller = m_profile.StartCommandLine(quiet.text);
+  ASSERT_TRUE(uninstaller.started()) << Utils::WideToUtf8(quiet.text);
+  ASSERT_TRUE(uninstaller.Wait(120000)) << "the quiet uninstaller did not end";
+  EXPECT_EQ(uninstaller.exitCode(), 0u);
+  EXPECT_FALSE(fs::exists(root)) << "left in the root: " << ListTree(root).size() << " entries";
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").exists());
+  for (const wchar_t* name : {L"UninstallString", L"QuietUninstallString", L"InstallLocation",
+                              L"NoModify", L"EstimatedSize"}) {
+    EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, name).exists())
+        << Utils::WideToUtf8(name);
+  }
+}
+
 TEST_F(ProductLifecycle, InstallLaunchAndUninstallLeaveNothingBehind) {
   ASSERT_EQ(Installer(L"--command=quiet_install --lang=en").exitCode, 0u);
   const std::wstring root = DefaultRoot();

@@ -81,24 +81,34 @@ unsigned long RunningProgram::exitCode() const {
 
 RunningProgram TestUserProfile::Start(const std::wstring& program, const std::wstring& arguments,
                                       const std::wstring& workingDirectory) const {
+  std::wstring commandLine = L"\"" + program + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  return Launch(program.c_str(), commandLine, workingDirectory);
+}
+
+RunningProgram TestUserProfile::StartCommandLine(const std::wstring& commandLine,
+                                                 const std::wstring& workingDirectory) const {
+  return Launch(nullptr, commandLine, workingDirectory);
+}
+
+RunningProgram TestUserProfile::Launch(const wchar_t* program, std::wstring commandLine,
+                                       const std::wstring& workingDirectory) const {
   std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
                                                      {L"LOCALAPPDATA", local()},
                                                      {L"TEMP", temp()},
                                                      {L"TMP", temp()}};
   for (const auto& [name, value] : m_variables) overrides[name] = value;
   std::vector<wchar_t> environment = BuildEnvironment(overrides);
-  std::wstring commandLine = L"\"" + program + L"\"";
-  if (!arguments.empty()) commandLine += L" " + arguments;
   const std::wstring cwd = workingDirectory.empty() ? work() : workingDirectory;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+  if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE,
                         CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
                         &info)) {
     return RunningProgram();
   }
-  ::CloseHandle(info.hThread);
+  Utils::UniqueHandle thread(info.hThread);
   return RunningProgram(info.hProcess, info.dwProcessId);
 }
 

@@ -58,6 +58,10 @@ class TestUserProfile {
   // Starts the program like Run without waiting for it.
   RunningProgram Start(const std::wstring& program, const std::wstring& arguments,
                        const std::wstring& workingDirectory = std::wstring()) const;
+  // Starts a whole command line as a tool that read it from the registry
+  // does: the system finds the program in it.
+  RunningProgram StartCommandLine(const std::wstring& commandLine,
+                                  const std::wstring& workingDirectory = std::wstring()) const;
 
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
@@ -67,6 +71,9 @@ class TestUserProfile {
   }
 
  private:
+  RunningProgram Launch(const wchar_t* program, std::wstring commandLine,
+                        const std::wstring& workingDirectory) const;
+
   ScopedTempDir m_root;
   std::map<std::wstring, std::wstring> m_variables;
 };
