@@ -81,6 +81,17 @@ unsigned long RunningProgram::exitCode() const {
 
 RunningProgram TestUserProfile::Start(const std::wstring& program, const std::wstring& arguments,
                                       const std::wstring& workingDirectory) const {
+  return _Start(nullptr, program, arguments, workingDirectory);
+}
+
+RunningProgram TestUserProfile::StartWithToken(HANDLE token, const std::wstring& program,
+                                               const std::wstring& arguments) const {
+  return _Start(token, program, arguments, std::wstring());
+}
+
+RunningProgram TestUserProfile::_Start(HANDLE token, const std::wstring& program,
+                                       const std::wstring& arguments,
+                                       const std::wstring& workingDirectory) const {
   std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
                                                      {L"LOCALAPPDATA", local()},
                                                      {L"TEMP", temp()},
@@ -93,11 +104,15 @@ RunningProgram TestUserProfile::Start(const std::wstring& program, const std::ws
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
-                        &info)) {
-    return RunningProgram();
-  }
+  const BOOL created =
+      token == nullptr
+          ? ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(),
+                             &startup, &info)
+          : ::CreateProcessAsUserW(token, program.c_str(), &commandLine[0], nullptr, nullptr,
+                                   FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                   cwd.c_str(), &startup, &info);
+  if (!created) return RunningProgram();
   ::CloseHandle(info.hThread);
   return RunningProgram(info.hProcess, info.dwProcessId);
 }

@@ -59,6 +59,11 @@ class TestUserProfile {
   RunningProgram Start(const std::wstring& program, const std::wstring& arguments,
                        const std::wstring& workingDirectory = std::wstring()) const;
 
+  // Starts the program like Start, with token (a primary token, such as a
+  // filtered copy of this process's) as the new process's token.
+  RunningProgram StartWithToken(HANDLE token, const std::wstring& program,
+                                const std::wstring& arguments) const;
+
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
   // their environment.
@@ -67,6 +72,9 @@ class TestUserProfile {
   }
 
  private:
+  RunningProgram _Start(HANDLE token, const std::wstring& program, const std::wstring& arguments,
+                        const std::wstring& workingDirectory) const;
+
   ScopedTempDir m_root;
   std::map<std::wstring, std::wstring> m_variables;
 };
