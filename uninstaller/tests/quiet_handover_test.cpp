@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "copy_handover.h"
@@ -84,14 +85,13 @@ TEST_F(QuietHandover, WaitPastItsBoundEnds11AndTheCopyStillCleansUp) {
   ProductFixture fixture(m_profile, m_profile.local() + L"\\Qorvane3.0");
   ASSERT_TRUE(fixture.ok());
 
-  RunningProgram installed;
-  {
-    // Lets the installed program past its own wait box only.
-    ProgramBoxAnswerer installedBoxes(fixture.uninstaller());
-    installed = m_profile.Start(fixture.uninstaller(), L"--quiet --wait_debug --copy_wait_ms=1000");
-    ASSERT_TRUE(installed.started());
-    ASSERT_TRUE(installed.Wait(60000)) << "the installed program did not end at its bound";
-  }
+  // Lets the installed program past its own wait box only.
+  std::optional<ProgramBoxAnswerer> installedBoxes(std::in_place, fixture.uninstaller());
+  RunningProgram installed =
+      m_profile.Start(fixture.uninstaller(), L"--quiet --wait_debug --copy_wait_ms=1000");
+  ASSERT_TRUE(installed.started());
+  ASSERT_TRUE(installed.Wait(60000)) << "the installed program did not end at its bound";
+  installedBoxes.reset();
   EXPECT_EQ(installed.exitCode(), 11u);
   EXPECT_TRUE(fs::exists(fixture / L"tavik.ini")) << "the held copy removed nothing yet";
   const std::vector<std::wstring> messages =
