@@ -4,13 +4,12 @@
 
 namespace InstallerExit {
 
-namespace {
-
-// Whether command runs from the command line alone (no window).
 bool IsCommandLineRun(const std::wstring& command) {
   return command == L"quiet_install" || command == L"pack" || command == L"unpack" ||
          command == L"unzip" || command == L"msi_install" || command == L"msi_uninstall";
 }
+
+namespace {
 
 int StartupExitCode(int result) {
   switch (result) {

@@ -17,8 +17,9 @@ constexpr int kLogFailed = 1;
 constexpr int kConfigFailed = 2;
 constexpr int kStringsFailed = 3;
 constexpr int kSkinFailed = 4;
-// The command line asked for a relaunch and another process now does the
-// work; its result is in its own log.
+// The command line asked for a relaunch (as the desktop user, elevated) that
+// could not be started, or whose result could not be read; a relaunch that
+// ran ends this run with the relaunched process's own code.
 constexpr int kRelaunchedAsDesktopUser = 5;
 constexpr int kRelaunchedAsAdmin = 6;
 
@@ -54,6 +55,10 @@ constexpr int kMsiGuidInvalid = 50;
 
 // A failure result the list above does not know (never expected).
 constexpr int kOtherFailure = 99;
+
+// Whether command runs from the command line alone (no window): only such a
+// run reports failures through its exit code.
+bool IsCommandLineRun(const std::wstring& command);
 
 // The exit code of a run of command that ended with result. commandRan is
 // false when start-up (or a relaunch) ended the run before the command.

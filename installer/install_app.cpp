@@ -43,14 +43,22 @@ int CInstallApp::Run(const wchar_t* commandLine) {
   if (startup != 0) return startup;
   if (!_InitUISkin()) return kResultSkinFailed;
   const std::wstring arguments = commandLine ? commandLine : L"";
-  if (_CheckRunAsDesktopUser(arguments)) return kResultRelaunchedAsDesktopUser;
-  if (_CheckRunAsAdmin(arguments)) return kResultRelaunchedAsAdmin;
+  int result = 0;
+  Utils::UniqueHandle asDesktopUser;
+  const Relaunch desktopRelaunch = _CheckRunAsDesktopUser(arguments, &asDesktopUser);
+  if (_StopsAfter(desktopRelaunch, asDesktopUser.get(), kResultRelaunchedAsDesktopUser, &result)) {
+    return result;
+  }
+  Utils::UniqueHandle asAdmin;
+  const Relaunch adminRelaunch = _CheckRunAsAdmin(arguments, &asAdmin);
+  if (_StopsAfter(adminRelaunch, asAdmin.get(), kResultRelaunchedAsAdmin, &result)) return result;
   m_command = GetOption(L"command");
   m_commandRan = true;
   return _RunCommand();
 }
 
 int CInstallApp::ExitCode(int runResult) const {
+  if (m_relaunchedExitCode) return static_cast<int>(*m_relaunchedExitCode);
   return InstallerExit::ExitCodeOf(GetOption(L"command"), m_commandRan, runResult);
 }
 
@@ -64,10 +72,52 @@ int CInstallApp::_RunCommand() {
   return _RunInstallUI();
 }
 
-bool CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine) {
-  if (!HasOption(L"as_desktop_user") || HasOption(L"tried_desktop_user") ||
-      !Utils::IsVistaOrLater() || !Utils::IsAdmin()) {
-    return false;
+namespace {
+
+// Vista or later, where elevation and the shell's token exist. The kernel's own
+// version is read through the signature-checked ntdll; where that check cannot
+// verify ntdll (Wine, whose libraries carry no signatures) the system's version
+// verification answers instead, rather than ignoring the option unseen.
+bool CanRelaunch() { return Utils::IsVistaOrLater() || Utils::IsOsVersionAtLeast(6, 0, 0); }
+
+}  // namespace
+
+bool CInstallApp::_StopsAfter(Relaunch relaunch, HANDLE process, int result, int* runResult) {
+  if (relaunch == Relaunch::kNotAsked) return false;
+  if (!InstallerExit::IsCommandLineRun(GetOption(L"command"))) {
+    if (relaunch == Relaunch::kFailed) return false;
+    *runResult = result;
+    return true;
+  }
+  if (relaunch == Relaunch::kStarted) _WaitForRelaunched(process);
+  *runResult = result;
+  return true;
+}
+
+void CInstallApp::_WaitForRelaunched(HANDLE process) {
+  if (process == nullptr) {
+    LogError(L"CInstallApp::_WaitForRelaunched, the system gave no handle of the relaunched "
+             L"process, its result cannot be read");
+    return;
+  }
+  DWORD code = 0;
+  if (::WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 ||
+      !::GetExitCodeProcess(process, &code)) {
+    LogError(L"CInstallApp::_WaitForRelaunched, result of the relaunched process unknown, "
+             L"error=%d",
+             static_cast<int>(::GetLastError()));
+    return;
+  }
+  LogInfo(L"CInstallApp::_WaitForRelaunched, relaunched process ended, exit code %lu",
+          static_cast<unsigned long>(code));
+  m_relaunchedExitCode = code;
+}
+
+CInstallApp::Relaunch CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine,
+                                                          Utils::UniqueHandle* process) {
+  if (!HasOption(L"as_desktop_user") || HasOption(L"tried_desktop_user") || !CanRelaunch() ||
+      !Utils::IsAdmin()) {
+    return Relaunch::kNotAsked;
   }
   LogWarn(L"CInstallWindow::_CheckRunAsDesktopUser, rerun as desktop user");
   const std::wstring path = Utils::GetModulePath();
@@ -76,31 +126,42 @@ bool CInstallApp::_CheckRunAsDesktopUser(const std::wstring& commandLine) {
   STARTUPINFOW startup = {};
   PROCESS_INFORMATION info = {};
   if (Utils::RunAsDesktopUser(nullptr, &command[0], cwd.c_str(), &startup, &info)) {
-    // The new process does the work; its handles are not needed here.
-    Utils::UniqueHandle process(info.hProcess);
+    process->reset(info.hProcess);
     Utils::UniqueHandle thread(info.hThread);
-    return true;
+    return Relaunch::kStarted;
   }
   LogError(L"CInstallApp::_CheckRunAsDesktopUser, RunAsDesktopUser failed, path=%s, cmd=%s, "
            L"error=%d",
            path.c_str(), command.c_str(), static_cast<int>(::GetLastError()));
-  return false;
+  return Relaunch::kFailed;
 }
 
-bool CInstallApp::_CheckRunAsAdmin(const std::wstring& commandLine) {
-  if (!HasOption(L"as_admin_user") || HasOption(L"tried_admin_user") ||
-      !Utils::IsVistaOrLater() || Utils::IsAdmin()) {
-    return false;
+CInstallApp::Relaunch CInstallApp::_CheckRunAsAdmin(const std::wstring& commandLine,
+                                                    Utils::UniqueHandle* process) {
+  if (!HasOption(L"as_admin_user") || HasOption(L"tried_admin_user") || !CanRelaunch() ||
+      Utils::IsAdmin()) {
+    return Relaunch::kNotAsked;
   }
   const std::wstring path = Utils::GetModulePath();
   const std::wstring parameters = InstallUtils::AdminRelaunchParameters(commandLine);
   const std::wstring cwd = Utils::GetCurrentDir();
-  const HINSTANCE result = ::ShellExecuteW(nullptr, L"runas", path.c_str(), parameters.c_str(),
-                                           cwd.c_str(), SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(result) > 32) return true;
+  SHELLEXECUTEINFOW execute = {};
+  execute.cbSize = sizeof(execute);
+  // The process handle, when the shell gives one, lets a command-line run
+  // wait for the result.
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+  execute.lpVerb = L"runas";
+  execute.lpFile = path.c_str();
+  execute.lpParameters = parameters.c_str();
+  execute.lpDirectory = cwd.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  if (::ShellExecuteExW(&execute)) {
+    process->reset(execute.hProcess);
+    return Relaunch::kStarted;
+  }
   LogError(L"CInstallApp::_CheckRunAsAdmin, ShellExecuteW failed, path=%s, cmd=%s, error=%d",
            path.c_str(), parameters.c_str(), static_cast<int>(::GetLastError()));
-  return false;
+  return Relaunch::kFailed;
 }
 
 int CInstallApp::_RunInstallQuiet() {

@@ -2,10 +2,12 @@
 // start-up with the installer's own steps, then dispatches on --command.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app.h"
 #include "progress_callback.h"
+#include "unique_resource.h"
 
 // Installer-only start-up results.
 constexpr int kResultSkinFailed = -4;
@@ -25,7 +27,8 @@ class CInstallApp : public CTavikApp {
   ~CInstallApp();
 
   int Run(const wchar_t* commandLine) override;
-  // The code of exit_codes.h: 0 for the window's run.
+  // The code of exit_codes.h: 0 for the window's run; the relaunched
+  // process's own code for a command-line run that relaunched it.
   int ExitCode(int runResult) const override;
 
  protected:
@@ -38,9 +41,11 @@ class CInstallApp : public CTavikApp {
   void _DeleteOtherUsersActiveSetupFlag(const std::wstring& componentId);
 
  protected:
-  // Relaunches; true when another process now does the work.
-  bool _CheckRunAsDesktopUser(const std::wstring& commandLine);
-  bool _CheckRunAsAdmin(const std::wstring& commandLine);
+  // Relaunches as the command line asks. kStarted: another process now does
+  // the work, and *process holds it when the system gave its handle.
+  enum class Relaunch { kNotAsked, kStarted, kFailed };
+  Relaunch _CheckRunAsDesktopUser(const std::wstring& commandLine, Utils::UniqueHandle* process);
+  Relaunch _CheckRunAsAdmin(const std::wstring& commandLine, Utils::UniqueHandle* process);
   int _RunInstallQuiet();
   int _RunInstallUI();
   // The build-time archive commands "pack", "unpack" and "unzip"; each returns
@@ -69,9 +74,20 @@ class CInstallApp : public CTavikApp {
   // the program). False when the embedded archive cannot be read.
   bool _InitUISkin();
   int _RunCommand();
+  // Whether this process stops after a relaunch attempt, with result (-5 or
+  // -6) when it does. The window's run stops only when the relaunch started
+  // and continues here when it failed. A command-line run stops either way,
+  // so that its code says what happened: after a started relaunch it waits
+  // for the relaunched process and keeps its exit code.
+  bool _StopsAfter(Relaunch relaunch, HANDLE process, int result, int* runResult);
+  // Waits for the relaunched process and keeps its exit code; logs and keeps
+  // nothing when there is no handle or the code cannot be read.
+  void _WaitForRelaunched(HANDLE process);
 
   // Whether start-up passed and the command was started.
   bool m_commandRan = false;
+  // The exit code of the process a command-line run relaunched and waited for.
+  std::optional<DWORD> m_relaunchedExitCode;
   // The interactive install's window; it lives until the process ends.
   CInstallWindow* m_installWindow = nullptr;
 };

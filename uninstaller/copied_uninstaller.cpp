@@ -57,8 +57,8 @@ std::wstring RunCopiedUninstaller(const std::wstring& tag, Utils::UniqueHandle* 
 
   // A caller that waits for the copy keeps running, and a running program's
   // file cannot be deleted: it moves out of the install root first (a rename,
-  // which Windows allows for a running program) and goes at the next restart.
-  // When it cannot move, the caller does not wait.
+  // which Windows allows for a running program), and the copy deletes it once
+  // this program has ended. When it cannot move, the caller does not wait.
   const std::wstring moved = MovedInstalledPath(tag);
   const bool wait = copyProcess != nullptr &&
                     ::MoveFileExW(ownPath.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -82,10 +82,7 @@ std::wstring RunCopiedUninstaller(const std::wstring& tag, Utils::UniqueHandle* 
     ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
     return std::wstring();
   }
-  if (wait) {
-    copyProcess->reset(execute.hProcess);
-    ::MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  }
+  if (wait) copyProcess->reset(execute.hProcess);
   return ownPath;
 }
 

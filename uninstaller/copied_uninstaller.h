@@ -25,9 +25,10 @@ bool IsCopiedUninstallerPath(const std::wstring& path);
 // empty when this program already is the copy, or after a warning box when the
 // copy could not be written or started. copyProcess, when given, receives the
 // started copy's process so that the caller can wait for its result; this
-// program's file then moves to "<temporary folder><tag>-installed.exe" (gone
-// at the next restart) so that the copy can remove the install root. When it
-// cannot move, copyProcess stays empty and the caller must not wait.
+// program's file then moves to "<temporary folder><tag>-installed.exe" so that
+// the copy can remove the install root (the copy deletes it once this program
+// has ended, copy_handover.h). When it cannot move, copyProcess stays empty and
+// the caller must not wait.
 // Where a waited-for run moves this program: "<temporary folder><tag>-installed.exe".
 std::wstring MovedInstalledPath(const std::wstring& tag);
 

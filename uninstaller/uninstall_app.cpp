@@ -4,6 +4,7 @@
 
 #include "canonical_path.h"
 #include "copied_uninstaller.h"
+#include "copy_handover.h"
 #include "exit_codes.h"
 #include "format.h"
 #include "install_layout.h"
@@ -35,6 +36,10 @@ int CUninstallApp::Run(const wchar_t* commandLine) {
   return _RunUninstall();
 }
 
+DWORD CUninstallApp::_CopyWaitBound() const {
+  return UninstallUtils::CopyWaitBound(GetOption(L"copy_wait_ms"));
+}
+
 int CUninstallApp::ExitCode(int runResult) const {
   if (!HasOption(L"quiet")) return UninstallerExit::kSuccess;
   switch (runResult) {
@@ -47,14 +52,29 @@ int CUninstallApp::ExitCode(int runResult) const {
 
 namespace {
 
-// Waits for the copy and answers its exit code.
-int CopyExitCode(HANDLE copy) {
+// The quiet run's code from what the wait for the copy saw; tag names the run.
+int CopyExitCode(const UninstallUtils::CopyHandover& handover, HANDLE copy, DWORD boundMs,
+                 const std::wstring& tag, const std::wstring& ownPath) {
   DWORD code = 0;
-  if (::WaitForSingleObject(copy, INFINITE) != WAIT_OBJECT_0 ||
-      !::GetExitCodeProcess(copy, &code)) {
-    LogError(L"CUninstallApp::_RunUninstall, copy's result unknown, error=%d",
-             static_cast<int>(::GetLastError()));
-    return UninstallerExit::kCopyResultUnknown;
+  switch (handover.Wait(copy, boundMs, &code)) {
+    case UninstallUtils::CopyHandover::Outcome::kRemoved:
+      // The copy deletes this program's file once it has ended.
+      return UninstallerExit::kSuccess;
+    case UninstallUtils::CopyHandover::Outcome::kEnded:
+      break;
+    case UninstallUtils::CopyHandover::Outcome::kTimedOut:
+      // The copy carries on and deletes this program's file when it is done.
+      LogError(L"CUninstallApp::_RunUninstall, copy's result unknown after %lu ms",
+               static_cast<unsigned long>(boundMs));
+      return UninstallerExit::kCopyResultUnknown;
+    case UninstallUtils::CopyHandover::Outcome::kFailed:
+      return UninstallerExit::kCopyResultUnknown;
+  }
+  // The copy ended without removing anything (it refused, or did not start
+  // up): this program goes back where it was.
+  if (code != UninstallerExit::kSuccess) {
+    ::MoveFileExW(UninstallUtils::MovedInstalledPath(tag).c_str(), ownPath.c_str(),
+                  MOVEFILE_REPLACE_EXISTING);
   }
   return static_cast<int>(code);
 }
@@ -78,18 +98,15 @@ int CUninstallApp::_RunUninstall() {
 
   const std::wstring tag =
       Utils::FormatString(L"unst%lld", static_cast<long long>(Utils::GetCurrentTimeMs()));
-  // A quiet run waits for the copy so that its caller learns the result.
+  // A quiet run waits for the copy so that its caller learns the result; a
+  // quiet run that cannot wait says that it does not know it.
+  const UninstallUtils::CopyHandover handover =
+      quiet && !isCopy ? UninstallUtils::CopyHandover::Create(tag) : UninstallUtils::CopyHandover();
   Utils::UniqueHandle copy;
-  if (!UninstallUtils::RunCopiedUninstaller(tag, quiet ? &copy : nullptr).empty()) {
-    if (!copy) return UninstallerExit::kSuccess;
-    const int code = CopyExitCode(copy.get());
-    // The copy removed nothing (it refused, or did not start up): this
-    // program goes back where it was.
-    if (code != UninstallerExit::kSuccess) {
-      ::MoveFileExW(UninstallUtils::MovedInstalledPath(tag).c_str(), ownPath.c_str(),
-                    MOVEFILE_REPLACE_EXISTING);
-    }
-    return code;
+  if (!UninstallUtils::RunCopiedUninstaller(tag, handover.valid() ? &copy : nullptr).empty()) {
+    if (!quiet) return UninstallerExit::kSuccess;
+    if (!copy) return UninstallerExit::kCopyResultUnknown;
+    return CopyExitCode(handover, copy.get(), _CopyWaitBound(), tag, ownPath);
   }
 
   // This process removes the installation: it is the copy, or the copy could
@@ -120,7 +137,12 @@ int CUninstallApp::_RunUninstall() {
         GetString("Tavik_Installer_ProgramUninstalled").c_str(), productName.c_str());
     ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
   }
-  // This file cannot delete itself while it runs; it goes at the next restart.
+  // The installed program that waits for this copy ends now, and its moved
+  // file with it; this file cannot delete itself while it runs, so it goes at
+  // the next restart.
+  if (result == UninstallerExit::kSuccess) {
+    UninstallUtils::ReleaseInstalledProgram(ownPath, _CopyWaitBound());
+  }
   ::MoveFileExW(ownPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   return result;
 }

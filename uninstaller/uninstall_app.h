@@ -4,6 +4,8 @@
 // the program named by --source_path.
 #pragma once
 
+#include <windows.h>
+
 #include "app.h"
 
 class CUninstallApp : public CTavikApp {
@@ -23,6 +25,9 @@ class CUninstallApp : public CTavikApp {
   // Returns an exit code of exit_codes.h; a quiet run that started the copy
   // returns the copy's.
   int _RunUninstall();
+  // How long a quiet run waits for its copy, and the copy for it to end
+  // (copy_handover.h); --copy_wait_ms can only shorten it.
+  DWORD _CopyWaitBound() const;
 };
 
 // The running uninstaller's application object; null outside its lifetime.

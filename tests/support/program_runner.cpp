@@ -56,6 +56,12 @@ std::vector<wchar_t> BuildEnvironment(const std::map<std::wstring, std::wstring>
   return result;
 }
 
+std::wstring CommandLineOf(const std::wstring& program, const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + program + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  return commandLine;
+}
+
 }  // namespace
 
 RunningProgram::RunningProgram(HANDLE process, unsigned long processId)
@@ -81,17 +87,21 @@ unsigned long RunningProgram::exitCode() const {
 
 RunningProgram TestUserProfile::Start(const std::wstring& program, const std::wstring& arguments,
                                       const std::wstring& workingDirectory) const {
-  std::wstring commandLine = L"\"" + program + L"\"";
-  if (!arguments.empty()) commandLine += L" " + arguments;
-  return Launch(program.c_str(), commandLine, workingDirectory);
+  return Launch(nullptr, program.c_str(), CommandLineOf(program, arguments), workingDirectory);
+}
+
+RunningProgram TestUserProfile::StartWithToken(HANDLE token, const std::wstring& program,
+                                               const std::wstring& arguments) const {
+  return Launch(token, program.c_str(), CommandLineOf(program, arguments), std::wstring());
 }
 
 RunningProgram TestUserProfile::StartCommandLine(const std::wstring& commandLine,
                                                  const std::wstring& workingDirectory) const {
-  return Launch(nullptr, commandLine, workingDirectory);
+  return Launch(nullptr, nullptr, commandLine, workingDirectory);
 }
 
-RunningProgram TestUserProfile::Launch(const wchar_t* program, std::wstring commandLine,
+RunningProgram TestUserProfile::Launch(HANDLE token, const wchar_t* program,
+                                       std::wstring commandLine,
                                        const std::wstring& workingDirectory) const {
   std::map<std::wstring, std::wstring> overrides = {{L"APPDATA", roaming()},
                                                      {L"LOCALAPPDATA", local()},
@@ -103,11 +113,15 @@ RunningProgram TestUserProfile::Launch(const wchar_t* program, std::wstring comm
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(), &startup,
-                        &info)) {
-    return RunningProgram();
-  }
+  const BOOL created =
+      token == nullptr
+          ? ::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(),
+                             &startup, &info)
+          : ::CreateProcessAsUserW(token, program, &commandLine[0], nullptr, nullptr, FALSE,
+                                   CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(),
+                                   &startup, &info);
+  if (!created) return RunningProgram();
   Utils::UniqueHandle thread(info.hThread);
   return RunningProgram(info.hProcess, info.dwProcessId);
 }

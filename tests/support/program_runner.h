@@ -63,6 +63,11 @@ class TestUserProfile {
   RunningProgram StartCommandLine(const std::wstring& commandLine,
                                   const std::wstring& workingDirectory = std::wstring()) const;
 
+  // Starts the program like Start, with token (a primary token, such as a
+  // filtered copy of this process's) as the new process's token.
+  RunningProgram StartWithToken(HANDLE token, const std::wstring& program,
+                                const std::wstring& arguments) const;
+
   // Gives the programs this profile starts from now on the variable with
   // value, over the profile's own folders; an empty value removes it from
   // their environment.
@@ -71,7 +76,7 @@ class TestUserProfile {
   }
 
  private:
-  RunningProgram Launch(const wchar_t* program, std::wstring commandLine,
+  RunningProgram Launch(HANDLE token, const wchar_t* program, std::wstring commandLine,
                         const std::wstring& workingDirectory) const;
 
   ScopedTempDir m_root;

@@ -65,6 +65,12 @@ CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs)
   return run;
 }
 
+std::wstring MovedInstalledProgram(const std::wstring& copyPath) {
+  constexpr wchar_t kCopySuffix[] = L"-copied.exe";
+  if (!Utils::EndsWith(copyPath, kCopySuffix)) return std::wstring();
+  return copyPath.substr(0, copyPath.size() - wcslen(kCopySuffix)) + L"-installed.exe";
+}
+
 bool TakePendingRestartDeletion(const std::wstring& path) {
   constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
   constexpr wchar_t kValue[] = L"PendingFileRenameOperations";

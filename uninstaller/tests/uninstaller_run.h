@@ -31,6 +31,10 @@ CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs 
 CopiedRun RunQuietUninstaller(const TestUserProfile& profile, const std::wstring& path,
                               unsigned long* exitCode);
 
+// Where a quiet run moved the installed program beside its copy at copyPath:
+// "<tag>-copied.exe" becomes "<tag>-installed.exe".
+std::wstring MovedInstalledProgram(const std::wstring& copyPath);
+
 // Whether a deletion of path at the next restart is pending; when it is, the
 // entry is taken off the system's list again so that runs leave nothing behind.
 bool TakePendingRestartDeletion(const std::wstring& path);

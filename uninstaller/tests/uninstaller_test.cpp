@@ -85,11 +85,13 @@ class UninstallerTest : public ::testing::Test {
     EXPECT_TRUE(copy.ended);
     EXPECT_TRUE(installed.Wait(60000));
     EXPECT_EQ(installed.exitCode(), exitCode);
-    // A quiet run moved the installed program aside for the next restart.
-    if (copy.found && arguments.find(L"--quiet") != std::wstring::npos) {
-      std::wstring moved = copy.path;
-      moved.replace(moved.size() - 11, 11, L"-installed.exe");
-      EXPECT_TRUE(TakePendingRestartDeletion(moved)) << Utils::WideToUtf8(moved);
+    // A quiet run moved the installed program aside; the copy deleted it once
+    // the installed program had ended (or a refusal moved it back), so nothing
+    // waits for the next restart.
+    if (copy.found && copy.ended && arguments.find(L"--quiet") != std::wstring::npos) {
+      const std::wstring moved = MovedInstalledProgram(copy.path);
+      EXPECT_FALSE(Exists(moved)) << Utils::WideToUtf8(moved);
+      EXPECT_FALSE(TakePendingRestartDeletion(moved)) << Utils::WideToUtf8(moved);
     }
     return copy;
   }
