@@ -29,6 +29,21 @@ std::optional<uint64_t> DirectorySizeBytes(const std::wstring& directory) {
   return total;
 }
 
+bool ContainsFile(const std::wstring& directory) {
+  WIN32_FIND_DATAW entry = {};
+  UniqueFindHandle find(::FindFirstFileW(PathJoin(directory, L"*").c_str(), &entry));
+  if (!find) return false;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L".." || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      continue;
+    }
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (ContainsFile(PathJoin(directory, name))) return true;
+  } while (::FindNextFileW(find.get(), &entry));
+  return false;
+}
+
 uint32_t SizeInKiB(uint64_t bytes) {
   const uint64_t kib = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
   return kib > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kib);

@@ -14,6 +14,9 @@ namespace Utils {
 // below it cannot be listed.
 std::optional<uint64_t> DirectorySizeBytes(const std::wstring& directory);
 
+// Whether any file lies below directory (links not followed).
+bool ContainsFile(const std::wstring& directory);
+
 // Bytes as whole KiB, rounded up, capped at the largest 32-bit value (the
 // registry's size field).
 uint32_t SizeInKiB(uint64_t bytes);

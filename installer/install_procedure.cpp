@@ -179,6 +179,13 @@ int InstallRun::FillVersionDirectory() {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
+  // An archive without a single file would leave a version directory with
+  // nothing to start, or none at all.
+  if (!Utils::ContainsFile(staging)) {
+    LogError(L"InstallUtils::Install failed, the payload holds no files");
+    Utils::DeleteDirectoryTree(staging);
+    return Fail(kInstallPayloadFailed);
+  }
   if (!ReplaceVersionDirectory(staging)) {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);

@@ -17,6 +17,24 @@ struct ZipCloser {
 };
 using UniqueZip = std::unique_ptr<ZipArchive, ZipCloser>;
 
+// Whether an empty entry that could not be written is there all the same: a
+// folder entry whose folder exists, or an empty file entry whose target is an
+// empty file (an archive may list the same folder or empty file twice). A name
+// made empty by the reader's safety rules ("..") names the destination itself.
+bool IsAlreadyInPlace(const std::wstring& destDir, const ZipEntry& entry) {
+  std::wstring name = entry.m_name;
+  std::replace(name.begin(), name.end(), L'/', L'\\');
+  const bool folder = (entry.m_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name.empty() ||
+                      name.back() == L'\\';
+  WIN32_FILE_ATTRIBUTE_DATA target = {};
+  if (!::GetFileAttributesExW(PathJoin(destDir, name).c_str(), GetFileExInfoStandard, &target)) {
+    return false;
+  }
+  const bool isFolder = (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (folder) return isFolder;
+  return !isFolder && target.nFileSizeLow == 0 && target.nFileSizeHigh == 0;
+}
+
 // Extracts every entry of an open archive; the shared part of both entries.
 bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& report,
                 int progressFrom, int progressTo) {
@@ -59,13 +77,16 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
                                entry.m_name.c_str()));
     }
     const ZRESULT result = ::UnzipItem(zip, i, entry.m_name.c_str());
-    if (result != kZipOk && entry.m_uncompressedSize > 0) {
+    if (result != kZipOk) {
       if (result == kZipErrCorrupt) {
         return fail(FormatString(L"UnzipItem '%s' failed, corrupt data: CRC-32 or size mismatch",
                                  entry.m_name.c_str()));
       }
-      return fail(FormatString(L"UnzipItem '%s' failed, error=%d", entry.m_name.c_str(),
-                               static_cast<int>(::GetLastError())));
+      const DWORD error = ::GetLastError();
+      if (entry.m_uncompressedSize > 0 || !IsAlreadyInPlace(destDir, entry)) {
+        return fail(FormatString(L"UnzipItem '%s' failed, error=%d", entry.m_name.c_str(),
+                                 static_cast<int>(error)));
+      }
     }
     report((std::min)(progressFrom + static_cast<int>(i * step), progressTo - 1), L"");
   }

@@ -15,7 +15,9 @@ namespace Utils {
 // reports min(progressFrom + (int)(i * (progressTo - progressFrom) / n),
 // progressTo - 1) and at the end (progressTo, ""). A failure is reported once as
 // (-1, text) and ends the extraction; entries already written stay. An entry
-// whose data fails its CRC-32 or size check is a failure. Returns true when
+// whose data fails its CRC-32 or size check is a failure, and so is an entry
+// that cannot be written, empty or not, unless it is an empty one already in
+// place (its folder exists, or its target is an empty file). Returns true when
 // every entry was extracted. callback may be empty.
 bool UnzipFile(const std::wstring& zipPath, const std::wstring& destDir,
                const ProgressCallback& callback, int progressFrom, int progressTo);

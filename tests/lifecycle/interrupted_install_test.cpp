@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installed_product.h"
@@ -55,6 +56,35 @@ TEST_F(BrokenInstall, DamagedPayloadFailsWithTheAntivirusText) {
   EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").exists());
   EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").exists());
   EXPECT_FALSE(fs::exists(DefaultRoot() + L"\\tavik.ini"));
+}
+
+// Payloads that decode but yield no file: an empty 7z archive (its signature
+// header naming no further header) and an empty ZIP archive.
+TEST_F(BrokenInstall, PayloadWithoutFilesFailsSayingSo) {
+  const std::string empty7z =
+      std::string("7z\xBC\xAF\x27\x1C\x00\x04\x8D\x9B\xD5\x0F", 12) + std::string(20, '\0');
+  const std::string emptyZip = "PK\x05\x06" + std::string(18, '\0');
+  int runs = 0;  // the log keeps every run's lines
+  for (const auto& [name, archive] : {std::pair<const wchar_t*, std::string>{L"empty.7z", empty7z},
+                                      {L"empty.zip", emptyZip}}) {
+    ++runs;
+    const std::wstring folder = m_profile.work() + L"\\" + name;
+    CreateFolders(folder);
+    WriteText(folder + L"\\payload", archive);
+    const std::wstring installer = folder + L"\\TavikInstaller.exe";
+    ASSERT_TRUE(InstallerWithPayload(installer, folder + L"\\payload"));
+
+    const ProgramRun run = m_profile.Run(installer, L"--command=quiet_install --lang=en");
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 13u) << Utils::WideToUtf8(name);
+    const std::vector<std::string> lines = InstallerLog(m_profile);
+    EXPECT_EQ(CountLinesContaining(lines, "InstallUtils::Install failed, the payload holds no files"),
+              runs)
+        << Utils::WideToUtf8(name);
+    EXPECT_EQ(CountLinesContaining(lines, "MoveFileExW"), 0) << Utils::WideToUtf8(name);
+    EXPECT_FALSE(fs::exists(DefaultRoot() + L"\\tavik.ini"));
+    EXPECT_FALSE(fs::exists(DefaultRoot() + L"\\app"));
+  }
 }
 
 // An install ended by force once its log shows a step, then run again.

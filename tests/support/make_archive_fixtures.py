@@ -149,6 +149,20 @@ def make_zips(out, tree, ref):
             zf.writestr("first.txt", b"first\n")
             zf.writestr(name, b"" if label.startswith("empty_") else b"unsafe data\n")
 
+    # Empty entries that cannot be written (a file and a folder of one name,
+    # in both orders) and ones listed twice, which are in place all the same.
+    os.makedirs(f"{z}/empty_entries")
+    for label, entries in [
+        ("folder_then_file", [("same/", b""), ("same", b"")]),
+        ("file_then_folder", [("same", b""), ("same/", b"")]),
+        ("listed_twice", [("dir/", b""), ("dir/", b""), ("dir/empty.txt", b""),
+                          ("dir/empty.txt", b"")]),
+    ]:
+        with zipfile.ZipFile(f"{z}/empty_entries/{label}.zip", "w") as zf:
+            zf.writestr("first.txt", b"first\n")
+            for name, data in entries:
+                zf.writestr(zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0)), data)
+
     # An encrypted entry beside a plain one.
     write(f"{out}/work/secret.txt", b"secret data\n")
     write(f"{out}/work/plain.txt", b"plain data\n")

@@ -65,6 +65,22 @@ CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs)
   return run;
 }
 
+CopiedRun EndedCopiedUninstaller(const std::wstring& tempDir) {
+  CopiedRun run;
+  if (WaitForCopiedUninstaller(tempDir, 0).found) return run;  // still running
+  WIN32_FIND_DATAW entry = {};
+  Utils::UniqueFindHandle find(::FindFirstFileW((tempDir + L"\\unst*-copied.exe").c_str(), &entry));
+  if (!find) return run;
+  std::vector<std::wstring> names;
+  do names.push_back(entry.cFileName);
+  while (::FindNextFileW(find.get(), &entry));
+  if (names.size() != 1) return run;
+  run.found = true;
+  run.ended = true;
+  run.path = tempDir + L"\\" + names.front();
+  return run;
+}
+
 std::wstring MovedInstalledProgram(const std::wstring& copyPath) {
   constexpr wchar_t kCopySuffix[] = L"-copied.exe";
   if (!Utils::EndsWith(copyPath, kCopySuffix)) return std::wstring();

@@ -24,6 +24,11 @@ struct CopiedRun {
 // separator), reads its command line and waits at most timeoutMs for it to end.
 CopiedRun WaitForCopiedUninstaller(const std::wstring& tempDir, DWORD timeoutMs = 60000);
 
+// A copy that came and went between two looks for it: found and ended when
+// exactly one "unst*-copied.exe" file is in tempDir (its file stays until the
+// next restart) and no process runs it; its command line is not known.
+CopiedRun EndedCopiedUninstaller(const std::wstring& tempDir);
+
 // Starts the installed uninstaller quietly through path, as the list of
 // installed programs does: it hands the work to a copy of itself in TEMP and
 // waits for it. The copy as it was watched; *exitCode gets the first

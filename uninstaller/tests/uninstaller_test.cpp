@@ -81,6 +81,8 @@ class UninstallerTest : public ::testing::Test {
       ended = installed.Wait(0);
       copy = WaitForCopiedUninstaller(m_profile.temp());
     }
+    // A copy that refuses at once can come and go between two looks.
+    if (!copy.found) copy = EndedCopiedUninstaller(m_profile.temp());
     EXPECT_TRUE(copy.found) << "no copy runs in TEMP";
     EXPECT_TRUE(copy.ended);
     EXPECT_TRUE(installed.Wait(60000));

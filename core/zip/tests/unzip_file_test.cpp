@@ -120,6 +120,41 @@ TEST(UnzipFile, DeviceAndStreamNamesFailTheExtraction) {
   }
 }
 
+// An empty entry that cannot be written fails the extraction with its name,
+// as any other; one already in place (listed twice) does not.
+TEST(UnzipFile, EmptyEntriesThatCannotBeWrittenFailTheExtraction) {
+  const struct {
+    const wchar_t* archive;
+    const wchar_t* failedEntry;  // null: the extraction succeeds
+  } cases[] = {
+      {L"folder_then_file", L"same"},
+      {L"file_then_folder", L"same/"},
+      {L"listed_twice", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir dir(L"empty-entries");
+    const std::wstring dest = dir / L"dest";
+    Recorder recorder;
+    const bool extracted = Utils::UnzipFile(
+        ArchiveFixture(std::wstring(L"zip/empty_entries/") + c.archive + L".zip"), dest,
+        recorder.callback(), 0, 100);
+    ASSERT_FALSE(recorder.reports.empty()) << c.archive;
+    const Report& last = recorder.reports.back();
+    if (c.failedEntry == nullptr) {
+      EXPECT_TRUE(extracted) << c.archive;
+      EXPECT_EQ(last, Report(100, L"")) << c.archive;
+      const DWORD folder = ::GetFileAttributesW((dest + L"\\dir").c_str());
+      EXPECT_TRUE(folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY));
+      EXPECT_EQ(ReadWholeFile(dest + L"\\dir\\empty.txt"), "");
+      continue;
+    }
+    EXPECT_FALSE(extracted) << c.archive;
+    EXPECT_EQ(last.first, -1) << c.archive;
+    const std::wstring start = std::wstring(L"UnzipItem '") + c.failedEntry + L"' failed, error=";
+    EXPECT_EQ(last.second.substr(0, start.size()), start) << c.archive;
+  }
+}
+
 TEST(UnzipFile, FailuresAreReportedOnce) {
   ScopedTempDir dir(L"failures");
   const std::wstring aFile = dir / L"a-file";
