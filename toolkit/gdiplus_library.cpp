@@ -137,8 +137,10 @@ void Unavailable<void>() {}
 }  // namespace
 
 // The C++ classes' own data, which the import library would otherwise bring.
-extern "C" void* _GdipFontFamilyCachedGenericSansSerif = nullptr;
-extern "C" void* _GdipStringFormatCachedGenericTypographic = nullptr;
+extern "C" {
+void* _GdipFontFamilyCachedGenericSansSerif = nullptr;
+void* _GdipStringFormatCachedGenericTypographic = nullptr;
+}
 
 namespace Gdiplus {
 namespace DllExports {

@@ -51,9 +51,9 @@ std::set<std::string> StandIns() {
   return names;
 }
 
-bool IsNameCharacter(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; }
+bool IsNameCharacter(int c) { return c > 0 && (std::isalnum(c) || c == '_' || c == '-'); }
 
-// Every "<name>.dll" the file holds as a whole string (a NUL on both sides),
+// Every "<name>.dll" the file holds as a whole string (ending with a NUL),
 // in single bytes (import and delay-import names) or in UTF-16 (names the
 // program loads itself), lower case: the libraries the program can load by
 // name.
@@ -74,11 +74,17 @@ std::set<std::string> LibraryNamesIn(const std::wstring& program) {
         suffix += static_cast<char>(std::tolower(c));
       }
       if (suffix != ".dll" || at(i + 4 * width) != 0) continue;
+      // In UTF-16 a character is part of the name only when the one before it
+      // is UTF-16 too: "Info\0" right before L"ntdll.dll" is not L"ontdll.dll".
+      auto extends = [&](size_t start) {
+        if (start < width || !IsNameCharacter(at(start - width))) {
+          return false;
+        }
+        return width == 1 || start < 2 * width || bytes[start - 2 * width + 1] == '\0';
+      };
       size_t start = i;
-      while (start >= width && at(start - width) > 0 && IsNameCharacter(at(start - width))) {
-        start -= width;
-      }
-      if (start == i || start < width || at(start - width) != 0) continue;
+      while (extends(start)) start -= width;
+      if (start == i) continue;
       std::string name;
       for (size_t k = start; k < i + 4 * width; k += width) {
         name += static_cast<char>(std::tolower(at(k)));
@@ -89,27 +95,42 @@ std::set<std::string> LibraryNamesIn(const std::wstring& program) {
   return names;
 }
 
-// Copies every stand-in into folder.
-void PlantStandIns(const std::wstring& folder) {
+// Libraries that Wine's own builtin libraries import at load time where
+// Windows 10 takes them from KnownDLLs (Wine's shlwapi imports shcore): a
+// planted one would run in any program under Wine, ours or not, so their
+// stand-ins are not planted.
+const std::set<std::string> kImportedByWineItself = {"shcore.dll"};
+
+std::set<std::string> PlantedStandIns() {
+  std::set<std::string> names;
   for (const std::string& name : StandIns()) {
+    if (kImportedByWineItself.count(name) == 0) names.insert(name);
+  }
+  return names;
+}
+
+// The WINEDLLOVERRIDES value that makes Wine look for each planted library in
+// the program's folder first, as Windows does for libraries outside the
+// KnownDLLs. Wine reads it from the Unix environment of the test
+// (tests/lifecycle/CMakeLists.txt sets it), not from a Windows one.
+std::string PreferPlantedLibraries() {
+  std::string names;
+  for (const std::string& name : PlantedStandIns()) {
+    if (!names.empty()) names += ',';
+    names += name.substr(0, name.size() - 4);
+  }
+  return names + "=n,b";
+}
+
+// Copies every planted stand-in into folder.
+void PlantStandIns(const std::wstring& folder) {
+  for (const std::string& name : PlantedStandIns()) {
     std::error_code error;
     fs::copy_file(StandInDir() + L"\\" + Utils::Utf8ToWide(name),
                   folder + L"\\" + Utils::Utf8ToWide(name), fs::copy_options::overwrite_existing,
                   error);
     ASSERT_FALSE(error) << name << ": " << error.message();
   }
-}
-
-// The WINEDLLOVERRIDES value that makes Wine look for each stand-in's library
-// in the program's folder first, as Windows does for libraries outside the
-// KnownDLLs.
-std::wstring PreferPlantedLibraries() {
-  std::string names;
-  for (const std::string& name : StandIns()) {
-    if (!names.empty()) names += ',';
-    names += name.substr(0, name.size() - 4);
-  }
-  return Utils::Utf8ToWide(names) + L"=n,b";
 }
 
 // The marks the stand-ins left: one "<library>.ran" per stand-in that ran.
@@ -144,7 +165,11 @@ class PlantedLibraries : public ProductTest {
   void SetUp() override {
     ProductTest::SetUp();
     ASSERT_FALSE(StandIns().empty()) << "no stand-ins in the build tree";
-    m_profile.SetVariable(L"WINEDLLOVERRIDES", PreferPlantedLibraries());
+    char overrides[512] = {};
+    const DWORD length = ::GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof(overrides));
+    ASSERT_EQ(std::string(overrides, length < sizeof(overrides) ? length : 0),
+              PreferPlantedLibraries())
+        << "the test's environment does not make Wine prefer the planted libraries";
     m_profile.SetVariable(L"TAVIK_STAND_IN_MARKS", m_marks.path());
   }
 
