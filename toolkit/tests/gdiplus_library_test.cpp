@@ -70,8 +70,17 @@ TEST_F(GdiplusLibrary, AMissingLibraryIsReportedAndNothingIsCalled) {
 
 TEST_F(GdiplusLibrary, ALibraryWithoutAFunctionIsRefusedWholeAndWindowsStillWork) {
   ASSERT_TRUE(DisplayAvailable()) << kNoDisplayMessage;
-  // A library that exports none of GDI+'s functions.
-  SetLibraryLoader([](const wchar_t*) { return ::GetModuleHandleW(L"kernel32.dll"); });
+  // For gdiplus.dll a library that exports none of its functions; the others
+  // (XmlLite for the layout) from the system folder.
+  SetLibraryLoader([](const wchar_t* fileName) -> HMODULE {
+    if (::lstrcmpiW(fileName, L"gdiplus.dll") == 0) return ::GetModuleHandleW(L"kernel32.dll");
+    wchar_t path[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + ::lstrlenW(fileName) >= MAX_PATH) return nullptr;
+    ::lstrcatW(path, L"\\");
+    ::lstrcatW(path, fileName);
+    return ::LoadLibraryW(path);
+  });
   EXPECT_FALSE(EnsureGdiplus());
   ASSERT_EQ(g_errors.size(), 1u);
   EXPECT_EQ(g_errors[0].rfind(L"GDI+ is not available: gdiplus.dll has no Gdip", 0), 0u)
