@@ -11,11 +11,12 @@
 # exports cannot be delay-loaded and are left out).
 #
 # Careful: a delay-loaded function loads its DLL under the system's loader lock
-# on its first call. A program that ends threads with TerminateThread (the
-# installer's and the uninstaller's file-lock probes do) may leave that lock
-# held, and its next delay-load then waits forever; such programs keep
-# ordinary imports. (A quiet install of a delay-loading installer hung that way
-# after the lock-holder step timed out.)
+# on its first call, so a program that delay-loads must never end a thread
+# from outside (TerminateThread may leave that lock held, and the next
+# delay-load would then wait forever). None of the programs does: the file-lock
+# probes of the installer and the uninstaller no longer end threads. (A quiet
+# install of a delay-loading installer once hung that way after the
+# lock-holder step timed out.)
 #
 # Careful: on i686, GNU ld (2.40) drops the code of an import-library member
 # that is reached only through its import slot ("__imp__Name@N"), which is how

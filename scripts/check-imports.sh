@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# Fails when a program imports a DLL that is not part of Windows itself.
+# Fails when a program imports at load time a DLL that Windows might take from
+# the program's own folder: anything but its KnownDLLs. Load-time imports are
+# resolved before the program's entry can restrict the library search, so a
+# planted copy beside the program (in Downloads, in TEMP) would run. Other
+# system libraries are delay-loaded or loaded by the program itself.
 #   check-imports.sh OBJDUMP PROGRAM...
 set -euo pipefail
 objdump=$1
 shift
-# Windows' own libraries the programs may use (lower case).
-allowed=' advapi32.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll gdiplus.dll kernel32.dll
-  msimg32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll propsys.dll shcore.dll shell32.dll
-  shlwapi.dll user32.dll uxtheme.dll version.dll windowscodecs.dll wintrust.dll ws2_32.dll
-  userenv.dll wtsapi32.dll psapi.dll dwmapi.dll imm32.dll oleacc.dll '
-allowed=" $(echo $allowed) "
+# Windows 10's KnownDLLs (lower case), and ntdll, which every process has
+# mapped before its imports are resolved. gdiplus and shcore are left out:
+# older Windows does not list them.
+known=' advapi32.dll clbcatq.dll combase.dll comdlg32.dll coml2.dll difxapi.dll gdi32.dll
+  imagehlp.dll imm32.dll kernel32.dll msctf.dll msvcrt.dll normaliz.dll nsi.dll ole32.dll
+  oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
+  wldap32.dll ws2_32.dll ntdll.dll '
+known=" $(echo $known) "
 status=0
 for program in "$@"; do
+  table=$("$objdump" -p "$program")
+  imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$table")
+  if [ -z "$imports" ]; then
+    echo "$(basename "$program"): no import table read"
+    status=1
+    continue
+  fi
   while read -r dll; do
-    lower=$(echo "$dll" | tr 'A-Z' 'a-z')
-    if [[ "$allowed" != *" $lower "* ]]; then
-      echo "$(basename "$program") imports $dll, which is not a Windows DLL"
+    lower=$(tr 'A-Z' 'a-z' <<<"$dll")
+    if [[ "$known" != *" $lower "* ]]; then
+      echo "$(basename "$program") imports $dll at load time, which is not a KnownDLL"
       status=1
     fi
-  done < <("$objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p')
+  done <<<"$imports"
 done
-[ $status -eq 0 ] && echo "only Windows DLLs imported by: $(for p in "$@"; do basename "$p"; done | tr '\n' ' ')"
+[ $status -eq 0 ] && echo "only KnownDLLs imported at load time by: $(for p in "$@"; do basename "$p"; done | tr '\n' ' ')"
 exit $status

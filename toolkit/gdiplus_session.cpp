@@ -1,5 +1,8 @@
 #include "gdiplus_session.h"
 
+#include "gdiplus_library.h"
+#include "log_sink.h"
+
 namespace Toolkit {
 
 namespace {
@@ -7,8 +10,11 @@ namespace {
 class GdiplusSession {
  public:
   GdiplusSession() {
+    if (!LoadGdiplusLibrary()) return;
     Gdiplus::GdiplusStartupInput input;
-    m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    const Gdiplus::Status status = Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+    m_ok = status == Gdiplus::Ok;
+    if (!m_ok) ToolkitLog(LogLevel::Error, L"GDI+ did not start (status %d)", status);
   }
   ~GdiplusSession() {
     if (m_ok) Gdiplus::GdiplusShutdown(m_token);

@@ -8,7 +8,8 @@
 
 namespace Toolkit {
 
-// Starts GDI+ when it is not running yet; false when it cannot start.
+// Starts GDI+ when it is not running yet (loading gdiplus.dll first, see
+// gdiplus_library.h); false, logged once, when it cannot start.
 bool EnsureGdiplus();
 
 }  // namespace Toolkit
