@@ -3,7 +3,8 @@
 #
 #   tavik_wine_prefix_ready PREFIX [plain]
 #                                    create the prefix once (Windows 10, CJK font
-#                                    substitute unless "plain", unmanaged windows)
+#                                    substitute unless "plain", unmanaged windows,
+#                                    no Unix menu entries for its shortcuts)
 #                                    and make sure its server and services run,
 #                                    detached from our output
 #   tavik_wine_stop PREFIX           end the prefix's server and its processes
@@ -81,6 +82,16 @@ tavik_wine_prefix_ready() {
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
       wineserver -w </dev/null >/dev/null 2>&1 9>&-
       touch "$prefix/.tavik-unmanaged"
+    fi
+    # Wine's menu builder turns every shortcut a program makes into a Unix
+    # desktop entry with icons under the home folder, outside the prefix, and
+    # reads the shortcut's icon file while a later install may be replacing it:
+    # it is switched off.
+    if [ ! -f "$prefix/.tavik-no-menus" ]; then
+      wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f \
+        </dev/null >/dev/null 2>&1 9>&-
+      wineserver -w </dev/null >/dev/null 2>&1 9>&-
+      touch "$prefix/.tavik-no-menus"
     fi
     # A persistent server plus one finished program leaves the services running.
     wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
