@@ -490,9 +490,11 @@ TEST_P(EscapeDuringInstall, PausesUntilAnswered) {
   RunningProgram installer = StartInstaller(L"--S \"" + versionDir + L"\"");
   const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
-  XClick(InstallWindowPoint(window, 320, 10));  // focus, on the empty title area
-  XKey("Escape");
+  // The install is under way from the start and lasts about two seconds on
+  // this path: Escape goes in at once, after a click on the empty title area
+  // for the focus (a point there needs no layout).
+  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}, 10000, 0));
+  XClickThenKey(InstallWindowPoint(window, 320, 10), "Escape");
   const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
   ASSERT_NE(box, nullptr) << "no exit confirmation";
 

@@ -176,6 +176,26 @@ class PlantedLibraries : public ProductTest {
   ScopedTempDir m_marks{L"marks"};
 };
 
+// Named by the 32-bit run-time's start-up code, which asks only whether the
+// library is loaded already (to register its unwind tables with it) and never
+// loads it from anywhere.
+const std::set<std::string> kOnlyLookedUpWhenLoaded = {"libgcc_s_dw2-1.dll"};
+
+// Whether name is another name read without its first characters: the scan
+// cannot tell where a UTF-16 string starts after bytes that look like a
+// character ("dvapi32.dll" of "advapi32.dll").
+bool IsCutFromAKnownName(const std::string& name, const std::set<std::string>& standIns) {
+  for (const std::set<std::string>* names : {&kKnownDlls, &standIns}) {
+    for (const std::string& known : *names) {
+      if (known.size() > name.size() &&
+          known.compare(known.size() - name.size(), name.size(), name) == 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 TEST(PlantedLibraryNames, EveryLibraryOutsideKnownDllsThatAProgramNamesHasAStandIn) {
   const std::set<std::string> standIns = StandIns();
   for (const wchar_t* program : {L"TavikInstaller.exe", L"TavikUninstaller.exe",
@@ -183,7 +203,8 @@ TEST(PlantedLibraryNames, EveryLibraryOutsideKnownDllsThatAProgramNamesHasAStand
     const std::set<std::string> names = LibraryNamesIn(BuiltProgramPath(program));
     EXPECT_TRUE(names.count("kernel32.dll")) << "the import table was not read";
     for (const std::string& name : names) {
-      if (kKnownDlls.count(name) == 0) {
+      if (kKnownDlls.count(name) == 0 && kOnlyLookedUpWhenLoaded.count(name) == 0 &&
+          !IsCutFromAKnownName(name, standIns)) {
         EXPECT_TRUE(standIns.count(name)) << Utils::WideToUtf8(program) << " names " << name
                                           << ", which has no stand-in in tests/planted";
       }

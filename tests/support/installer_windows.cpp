@@ -88,14 +88,14 @@ SIZE WindowSize(HWND window) {
   return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
-bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs) {
+bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs, unsigned long settleMs) {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
   for (;;) {
     const SIZE now = WindowSize(window);
     if (now.cx == size.cx && now.cy == size.cy) {
       // The window lays its controls out again on its own thread after the
       // size change; input sent at once could reach the old layout.
-      ::Sleep(500);
+      ::Sleep(settleMs);
       return true;
     }
     if (::GetTickCount64() > end) return false;
@@ -166,6 +166,14 @@ void XClick(POINT screen) {
 void XKey(const char* keyName) {
   const std::optional<int> status = RunUnixTool({kXdotool, "key", keyName});
   EXPECT_EQ(status, 0) << "xdotool did not press " << keyName;
+}
+
+void XClickThenKey(POINT screen, const char* keyName) {
+  const std::optional<int> status = RunUnixTool(
+      {kXdotool, "mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1",
+       "key", keyName});
+  EXPECT_EQ(status, 0) << "xdotool did not press " << keyName << " at " << screen.x << ","
+                       << screen.y;
 }
 
 InstallerWindowCloser::InstallerWindowCloser(const std::wstring& programPath)
