@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "bounded_probes.h"
 #include "canonical_path.h"
@@ -76,11 +79,52 @@ std::wstring ReadImagePath(const CHolderProcess& owner) {
   return path;
 }
 
+// The name queries under way in this process, shared by every search. A
+// query that never returns leaves its duplicate behind, which is a file
+// handle of this process itself: later searches pass it over instead of
+// asking the system again (and waiting again, and leaving one more thread and
+// duplicate each time). They also pass over the original handle while a
+// query of it is under way: searches in one process run one at a time, so a
+// query still under way when the next search comes is one that was given up.
+class QueriesUnderWay {
+ public:
+  // The one registry: never destroyed, since a query that returns late may
+  // touch it while the process is exiting.
+  static QueriesUnderWay& Get() {
+    static QueriesUnderWay* registry = new QueriesUnderWay;
+    return *registry;
+  }
+
+  void Begin(ULONG_PTR processId, ULONG_PTR handleValue, HANDLE duplicate) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_sources.insert({processId, handleValue});
+    m_duplicates.insert(reinterpret_cast<ULONG_PTR>(duplicate));
+  }
+  void End(ULONG_PTR processId, ULONG_PTR handleValue, HANDLE duplicate) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_sources.erase({processId, handleValue});
+    m_duplicates.erase(reinterpret_cast<ULONG_PTR>(duplicate));
+  }
+  // Whether the entry is a query's own duplicate, or a handle being asked.
+  bool PassOver(ULONG_PTR processId, ULONG_PTR handleValue) const {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (processId == ::GetCurrentProcessId() && m_duplicates.count(handleValue) != 0) return true;
+    return m_sources.count({processId, handleValue}) != 0;
+  }
+
+ private:
+  QueriesUnderWay() = default;
+  mutable std::mutex m_mutex;
+  std::set<std::pair<ULONG_PTR, ULONG_PTR>> m_sources;
+  std::set<ULONG_PTR> m_duplicates;
+};
+
 // What the name queries of one search need. Shared with the probe workers: a
 // worker left behind on a query that never returned keeps it alive.
 struct NameProbes {
   struct Item {
     HANDLE owner;  // owned by owners
+    ULONG_PTR processId;
     ULONG_PTR handleValue;
   };
   std::vector<std::shared_ptr<const CHolderProcess>> owners;
@@ -98,7 +142,11 @@ struct NameProbes {
                            DUPLICATE_SAME_ACCESS)) {
       return false;
     }
-    if (!query(duplicate.get(), name)) return false;
+    QueriesUnderWay& underWay = QueriesUnderWay::Get();
+    underWay.Begin(item.processId, item.handleValue, duplicate.get());
+    const bool named = query(duplicate.get(), name);
+    underWay.End(item.processId, item.handleValue, duplicate.get());
+    if (!named) return false;
     return StartsWithNoCase(name, canonicalRoot) || StartsWithNoCase(name, root);
   }
 };
@@ -130,11 +178,15 @@ bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>
   USHORT fileType = 0;
   if (!nul || !FindFileObjectType(*table, nul.get(), fileType)) return true;
 
+  const unsigned long configuredBound = g_probeBoundMs.load();
+  const unsigned long boundMs = configuredBound ? configuredBound : kHandleProbeBoundMs;
+  const QueriesUnderWay& underWay = QueriesUnderWay::Get();
   // Each owner is opened once, and only file handles are asked for a name.
   std::unordered_map<ULONG_PTR, std::shared_ptr<CHolderProcess>> owners;
   for (size_t i = 0; i < table->size(); ++i) {
     const CSystemHandleEntry& entry = (*table)[i];
     if (entry.objectType != fileType) continue;
+    if (underWay.PassOver(entry.processId, entry.handleValue)) continue;
     auto found = owners.find(entry.processId);
     if (found == owners.end()) {
       if (cancel != nullptr && cancel->cancelled()) return false;
@@ -143,15 +195,15 @@ bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>
       if (owner) probes->owners.push_back(owner);
     }
     if (!found->second) continue;
-    probes->items.push_back(NameProbes::Item{found->second->m_handle.get(), entry.handleValue});
+    probes->items.push_back(
+        NameProbes::Item{found->second->m_handle.get(), entry.processId, entry.handleValue});
     probes->entries.push_back(i);
   }
 
-  const unsigned long configuredBound = g_probeBoundMs.load();
   const CProbeRun run = RunBoundedProbes(
       probes->items.size(),
-      [probes](size_t index, std::wstring& name) { return probes->Ask(index, name); },
-      configuredBound ? configuredBound : kHandleProbeBoundMs, cancel);
+      [probes](size_t index, std::wstring& name) { return probes->Ask(index, name); }, boundMs,
+      cancel);
   if (cancel != nullptr && cancel->cancelled()) return false;
 
   std::unordered_map<ULONG_PTR, std::wstring> images;

@@ -55,7 +55,9 @@ constexpr unsigned long kHandleProbeBoundMs = 100;
 // record per handle, in table order. Processes and handles this user may not
 // open are passed over, as are handles whose name query does not answer
 // within kHandleProbeBoundMs (each costs about that bound once and leaves one
-// idle thread behind; nothing is ever terminated). When cancel is cancelled
+// idle thread behind; nothing is ever terminated; later searches pass such a
+// handle over while its query still waits, and never ask the duplicates the
+// queries themselves hold). When cancel is cancelled
 // the search stops soon and answers false. False also for an empty directory
 // or when the handle table cannot be read.
 bool FindLockHolders(const std::wstring& directory, std::vector<CLockHolderInfo>& holders,
