@@ -150,22 +150,22 @@ std::optional<SystemHandleTable> QuerySystemHandles() {
 bool GetHandleObjectName(HANDLE handle, std::wstring& path) {
   const auto query = Nt().queryObject;
   if (query == nullptr) return false;
-  constexpr ULONG kProbeSize = 12;
-  constexpr ULONG kFloor = 1024;
+  // Most names fit the first block, so most handles cost one query: a search
+  // asks every file handle of the system.
+  constexpr ULONG kFirstSize = 2048;
   constexpr ULONG kLimit = 1024 * 1024;
-  std::vector<unsigned char> block(std::max<size_t>(kProbeSize, sizeof(UNICODE_STRING)));
+  std::vector<unsigned char> block(kFirstSize);
   ULONG reported = 0;
-  NTSTATUS status = query(handle, kObjectNameInformation, block.data(), kProbeSize, &reported);
+  NTSTATUS status = query(handle, kObjectNameInformation, block.data(), kFirstSize, &reported);
   // Windows answers "buffer overflow" when the name does not fit; a buffer
-  // smaller than the header itself gets "length mismatch" (always on x64, and
-  // Wine answers that way too).
+  // smaller than the header itself gets "length mismatch" (Wine answers that
+  // way for any short buffer).
   auto tooSmall = [](NTSTATUS s) {
     return s == kStatusBufferOverflow || s == kStatusInfoLengthMismatch;
   };
-  if (!tooSmall(status)) return false;
-  ULONG size = kProbeSize;
+  ULONG size = kFirstSize;
   while (tooSmall(status)) {
-    size = NextBlockSize(size, reported, kFloor, kLimit);
+    size = NextBlockSize(size, reported, kFirstSize, kLimit);
     if (size == 0) return false;
     block.assign(size, 0);
     reported = 0;
