@@ -23,7 +23,7 @@ bool CEndedProcesses::End(unsigned long processId, unsigned int exitCode) {
   return true;
 }
 
-bool CEndedProcesses::End(void* process, unsigned int exitCode) {
+bool CEndedProcesses::End(HANDLE process, unsigned int exitCode) {
   if (::GetProcessId(process) == ::GetCurrentProcessId()) return false;
   UniqueHandle kept;
   if (!::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), kept.put(), 0,
