@@ -23,6 +23,18 @@ bool CEndedProcesses::End(unsigned long processId, unsigned int exitCode) {
   return true;
 }
 
+bool CEndedProcesses::End(HANDLE process, unsigned int exitCode) {
+  if (::GetProcessId(process) == ::GetCurrentProcessId()) return false;
+  UniqueHandle kept;
+  if (!::DuplicateHandle(::GetCurrentProcess(), process, ::GetCurrentProcess(), kept.put(), 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+    return false;
+  }
+  ::TerminateProcess(kept.get(), exitCode);
+  m_processes.push_back(std::move(kept));
+  return true;
+}
+
 bool CEndedProcesses::WaitForExit(const wchar_t* context, unsigned long budgetMs) {
   const ULONGLONG deadline = ::GetTickCount64() + budgetMs;
   int stillRunning = 0;

@@ -25,6 +25,11 @@ class CEndedProcesses {
   // Refuses the own process; false when the process cannot be opened.
   bool End(unsigned long processId, unsigned int exitCode);
 
+  // The same through an open handle (which needs PROCESS_TERMINATE and
+  // SYNCHRONIZE): ends exactly that process, whatever its id names by now.
+  // Refuses the own process; false when the handle cannot be kept.
+  bool End(HANDLE process, unsigned int exitCode);
+
   // Waits until every ended process has exited, at most budgetMs in total.
   // When the bound is hit, logs one warning prefixed with context and answers
   // false; the processes are forgotten either way.

@@ -3,10 +3,10 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "device_paths.h"
-#include "unique_resource.h"
 
 namespace Utils {
 namespace {
@@ -15,17 +15,15 @@ constexpr NTSTATUS kStatusSuccess = 0;
 constexpr NTSTATUS kStatusInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 constexpr ULONG kSystemHandleInformation = 16;
+constexpr ULONG kSystemExtendedHandleInformation = 64;
 constexpr ULONG kObjectNameInformation = 1;
-constexpr ULONG kFileNameInformation = 9;
 
 using NtQuerySystemInformationFn = NTSTATUS(NTAPI*)(ULONG, void*, ULONG, ULONG*);
 using NtQueryObjectFn = NTSTATUS(NTAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
-using NtQueryInformationFileFn = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
 
 struct NtEntryPoints {
   NtQuerySystemInformationFn querySystemInformation = nullptr;
   NtQueryObjectFn queryObject = nullptr;
-  NtQueryInformationFileFn queryInformationFile = nullptr;
 };
 
 template <typename Fn>
@@ -42,8 +40,6 @@ const NtEntryPoints& Nt() {
     entries.querySystemInformation =
         Lookup<NtQuerySystemInformationFn>(ntdll, "NtQuerySystemInformation");
     entries.queryObject = Lookup<NtQueryObjectFn>(ntdll, "NtQueryObject");
-    entries.queryInformationFile =
-        Lookup<NtQueryInformationFileFn>(ntdll, "NtQueryInformationFile");
   });
   return entries;
 }
@@ -56,33 +52,57 @@ ULONG NextBlockSize(ULONG current, ULONG reported, ULONG floor, ULONG limit) {
   return next > limit ? 0 : next;
 }
 
-struct HandleTableHeader {
-  ULONG count;
-  CSystemHandleEntry entries[1];
+// The entry layouts as the system writes them.
+struct LegacyEntry {
+  ULONG processId;
+  BYTE objectType;
+  BYTE attributes;
+  USHORT handleValue;
+  void* object;
+  ACCESS_MASK grantedAccess;
 };
-static_assert(sizeof(CSystemHandleEntry) == 8 + 2 * sizeof(void*),
-              "handle entry layout of this bitness");
+static_assert(sizeof(LegacyEntry) == 8 + 2 * sizeof(void*), "handle entry layout of this bitness");
 
-}  // namespace
+struct ExtendedEntry {
+  void* object;
+  ULONG_PTR processId;
+  ULONG_PTR handleValue;
+  ACCESS_MASK grantedAccess;
+  USHORT creatorBackTraceIndex;
+  USHORT objectType;
+  ULONG attributes;
+  ULONG reserved;
+};
 
-SystemHandleTable::SystemHandleTable(std::vector<unsigned char> block) : m_block(std::move(block)) {
-  const size_t header = offsetof(HandleTableHeader, entries);
-  if (m_block.size() < header) return;
-  const auto* table = reinterpret_cast<const HandleTableHeader*>(m_block.data());
-  const size_t room = (m_block.size() - header) / sizeof(CSystemHandleEntry);
-  m_count = std::min<size_t>(table->count, room);
-  m_entries = table->entries;
+// Reads count entries of type Entry after a header of headerSize bytes whose
+// first field is the count, as many as the block holds.
+template <typename Count, typename Entry, typename Convert>
+void ReadEntries(const std::vector<unsigned char>& block, size_t headerSize,
+                 std::vector<CSystemHandleEntry>& entries, Convert convert) {
+  if (block.size() < headerSize) return;
+  Count count = 0;
+  std::memcpy(&count, block.data(), sizeof(count));
+  const size_t room = (block.size() - headerSize) / sizeof(Entry);
+  const size_t n = std::min<size_t>(count, room);
+  entries.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    Entry raw;
+    std::memcpy(&raw, block.data() + headerSize + i * sizeof(Entry), sizeof(Entry));
+    entries.push_back(convert(raw));
+  }
 }
 
-std::optional<SystemHandleTable> QuerySystemHandles() {
+// Reads the table of one information class into a block; none when the
+// system does not answer it.
+std::optional<std::vector<unsigned char>> QueryTable(ULONG informationClass) {
   const auto query = Nt().querySystemInformation;
   if (query == nullptr) return std::nullopt;
   constexpr ULONG kProbeSize = 20;
-  constexpr ULONG kFloor = 64 * 1024;
+  constexpr ULONG kFloor = 256 * 1024;
   constexpr ULONG kLimit = 512u * 1024 * 1024;
   std::vector<unsigned char> block(kProbeSize);
   ULONG reported = 0;
-  NTSTATUS status = query(kSystemHandleInformation, block.data(), kProbeSize, &reported);
+  NTSTATUS status = query(informationClass, block.data(), kProbeSize, &reported);
   if (status != kStatusInfoLengthMismatch) return std::nullopt;
   // The table can grow between calls: keep growing while the answer is "too small".
   ULONG size = kProbeSize;
@@ -91,31 +111,61 @@ std::optional<SystemHandleTable> QuerySystemHandles() {
     if (size == 0) return std::nullopt;
     block.assign(size, 0);
     reported = 0;
-    status = query(kSystemHandleInformation, block.data(), size, &reported);
+    status = query(informationClass, block.data(), size, &reported);
   }
   if (status != kStatusSuccess) return std::nullopt;
-  return SystemHandleTable(std::move(block));
+  return block;
+}
+
+}  // namespace
+
+SystemHandleTable::SystemHandleTable(const std::vector<unsigned char>& block,
+                                     HandleTableLayout layout) {
+  if (layout == HandleTableLayout::kExtended) {
+    ReadEntries<ULONG_PTR, ExtendedEntry>(
+        block, 2 * sizeof(ULONG_PTR), m_entries, [](const ExtendedEntry& raw) {
+          return CSystemHandleEntry{raw.processId, raw.objectType,  raw.attributes,
+                                    raw.handleValue, raw.object, raw.grantedAccess};
+        });
+  } else {
+    ReadEntries<ULONG, LegacyEntry>(block, alignof(LegacyEntry), m_entries,
+                                    [](const LegacyEntry& raw) {
+                                      return CSystemHandleEntry{
+                                          raw.processId,   raw.objectType, raw.attributes,
+                                          raw.handleValue, raw.object,     raw.grantedAccess};
+                                    });
+  }
+}
+
+std::optional<SystemHandleTable> QuerySystemHandles() {
+  if (auto block = QueryTable(kSystemExtendedHandleInformation)) {
+    return SystemHandleTable(*block, HandleTableLayout::kExtended);
+  }
+  if (auto block = QueryTable(kSystemHandleInformation)) {
+    return SystemHandleTable(*block, HandleTableLayout::kLegacy);
+  }
+  return std::nullopt;
 }
 
 bool GetHandleObjectName(HANDLE handle, std::wstring& path) {
   const auto query = Nt().queryObject;
   if (query == nullptr) return false;
-  constexpr ULONG kProbeSize = 12;
-  constexpr ULONG kFloor = 1024;
+  // Most names fit the first block, so most handles cost one query: a search
+  // asks every file handle of the system.
+  constexpr ULONG kFirstSize = 2048;
   constexpr ULONG kLimit = 1024 * 1024;
-  std::vector<unsigned char> block(std::max<size_t>(kProbeSize, sizeof(UNICODE_STRING)));
+  std::vector<unsigned char> block(kFirstSize);
   ULONG reported = 0;
-  NTSTATUS status = query(handle, kObjectNameInformation, block.data(), kProbeSize, &reported);
+  NTSTATUS status = query(handle, kObjectNameInformation, block.data(), kFirstSize, &reported);
   // Windows answers "buffer overflow" when the name does not fit; a buffer
-  // smaller than the header itself gets "length mismatch" (always on x64, and
-  // Wine answers that way too).
+  // smaller than the header itself gets "length mismatch" (Wine answers that
+  // way for any short buffer).
   auto tooSmall = [](NTSTATUS s) {
     return s == kStatusBufferOverflow || s == kStatusInfoLengthMismatch;
   };
-  if (!tooSmall(status)) return false;
-  ULONG size = kProbeSize;
+  ULONG size = kFirstSize;
   while (tooSmall(status)) {
-    size = NextBlockSize(size, reported, kFloor, kLimit);
+    size = NextBlockSize(size, reported, kFirstSize, kLimit);
     if (size == 0) return false;
     block.assign(size, 0);
     reported = 0;
@@ -127,28 +177,6 @@ bool GetHandleObjectName(HANDLE handle, std::wstring& path) {
   std::wstring text(name->Buffer, name->Length / sizeof(wchar_t));
   if (!StripDosDevicesPrefix(text) && !DevicePathToDosPath(text)) return false;
   path = text;
-  return true;
-}
-
-namespace {
-
-DWORD WINAPI ProbeFileName(void* handle) {
-  IO_STATUS_BLOCK status = {};
-  unsigned char answer[1024];
-  Nt().queryInformationFile(static_cast<HANDLE>(handle), &status, answer, sizeof(answer),
-                            kFileNameInformation);
-  return 0;
-}
-
-}  // namespace
-
-bool IsHandleProbeHanging(HANDLE handle) {
-  if (Nt().queryInformationFile == nullptr) return true;
-  UniqueHandle thread(::CreateThread(nullptr, 0, ProbeFileName, handle, 0, nullptr));
-  if (!thread) return true;
-  if (::WaitForSingleObject(thread.get(), 100) == WAIT_OBJECT_0) return false;
-  // Stuck inside the system (a pipe with a pending read, for one): give up on it.
-  ::TerminateThread(thread.get(), 0);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app.h"
+#include "bounded_thread.h"
 #include "deprecated_entries.h"
 #include "directory_util.h"
 #include "file_util.h"
@@ -55,22 +56,14 @@ int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
 }
 
 // Ends every process that holds one of the product's files open inside the
-// install root, on a thread of its own so that a stuck search cannot hold the
-// install forever.
+// install root, on a thread of its own so that a slow search cannot hold the
+// install for ever.
 void CloseLockHolders(const CProductConfig& config, const std::wstring& root) {
-  auto search = std::make_unique<CLockHolderSearch>(
-      CLockHolderSearch{root, CProductEntries(config, root), {}});
-  Utils::UniqueHandle thread(
-      ::CreateThread(nullptr, 0, KillLockHolders, search.get(), 0, nullptr));
-  if (!thread) {
-    LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
-    return;
-  }
-  if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
-    // The search is stuck or slow. It is left to run, never terminated: a
-    // thread ended inside the heap or the loader keeps their locks, and the
-    // install would then hang at its next allocation. Its data goes with it.
-    search.release();
+  auto search = std::make_shared<CLockHolderSearch>(root, CProductEntries(config, root));
+  if (!Utils::RunOnThreadWithin([search] { KillLockHolders(search.get()); }, kLockHolderWaitMs)) {
+    // The thread keeps its share of the search and finishes by itself; from
+    // now on it ends nothing, since its process snapshot grows old.
+    search->m_cancel.Cancel();
     LogError(L"InstallUtils::TIMEOUT when try to kill process lock files in target dir, skip");
     return;
   }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app.h"
+#include "bounded_thread.h"
+#include "cancel_gate.h"
 #include "directory_util.h"
 #include "install_layout.h"
 #include "known_folders.h"
@@ -110,31 +112,25 @@ void EndProductProcesses(const CProductConfig& config, const std::wstring& root,
   }
 }
 
-// The lock-holder search of one uninstall, run on a thread of its own.
+// The lock-holder search of one uninstall, shared with the thread that runs it.
 struct LockHolderQuery {
   std::wstring root;
   std::vector<CLockHolderInfo> holders;
   bool found = false;
+  Utils::CancelGate cancel;
 };
 
-DWORD WINAPI QueryLockHolders(void* query) {
-  auto* owned = static_cast<LockHolderQuery*>(query);
-  owned->found = Utils::FindLockHolders(owned->root, owned->holders);
-  return 0;
-}
-
-// The search reads every handle of every process and can get stuck in a
-// system call on one of them; the uninstall never waits for it longer than
-// the installer does.
+// The search reads every handle of every process; the uninstall never waits
+// for it longer than the installer does. Past that bound it is cancelled and
+// its thread finishes by itself.
 bool FindLockHoldersBounded(const std::wstring& root, std::vector<CLockHolderInfo>& holders) {
-  auto query = std::make_unique<LockHolderQuery>();
+  auto query = std::make_shared<LockHolderQuery>();
   query->root = root;
-  Utils::UniqueHandle thread(::CreateThread(nullptr, 0, QueryLockHolders, query.get(), 0, nullptr));
-  if (!thread) return false;
-  if (::WaitForSingleObject(thread.get(), kLockHolderWaitMs) != WAIT_OBJECT_0) {
-    // Left to run, never terminated: a thread ended inside the heap or the
-    // log would hold their locks forever. Its data goes with it.
-    query.release();
+  const bool finished = Utils::RunOnThreadWithin(
+      [query] { query->found = Utils::FindLockHolders(query->root, query->holders, &query->cancel); },
+      kLockHolderWaitMs);
+  if (!finished) {
+    query->cancel.Cancel();
     LogError(L"UninstallUtils::TIMEOUT when try to kill process lock files in '%s', skip",
              root.c_str());
     return false;
@@ -144,7 +140,9 @@ bool FindLockHoldersBounded(const std::wstring& root, std::vector<CLockHolderInf
 }
 
 // Every other process that holds one of the product's files in the root
-// open; a user's own file in the root is no reason to end its program.
+// open; a user's own file in the root is no reason to end its program. Each
+// is ended through the handle the search opened, so a process that took a
+// holder's id meanwhile is never ended.
 void EndLockHolders(const CProductConfig& config, const std::wstring& root,
                     Utils::CEndedProcesses& ended) {
   std::vector<CLockHolderInfo> holders;
@@ -154,7 +152,10 @@ void EndLockHolders(const CProductConfig& config, const std::wstring& root,
   for (const CLockHolderInfo& holder : holders) {
     if (!entries.Contains(holder.m_filePath)) continue;
     if (holder.m_processId == self) continue;
-    ended.End(holder.m_processId, 0);
+    if (Utils::EndLockHolder(holder, ended, L"UninstallUtils::Uninstall") !=
+        Utils::HolderEnding::kEnded) {
+      continue;
+    }
     LogWarn(L"UninstallUtils::Uninstall kill process(%d:%s) for '%s'",
             static_cast<int>(holder.m_processId), holder.m_processPath.c_str(),
             holder.m_filePath.c_str());

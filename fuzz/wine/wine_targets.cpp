@@ -51,13 +51,20 @@ void SkinLayout(const uint8_t* data, size_t size) {
 }
 
 void HandleTable(const uint8_t* data, size_t size) {
-  const Utils::SystemHandleTable table(std::vector<unsigned char>(data, data + size));
-  // The entries read lie inside the block: an entry count, then the entries.
-  const size_t header = alignof(Utils::CSystemHandleEntry);
-  WINE_CHECK(table.size() == 0 || header + table.size() * sizeof(Utils::CSystemHandleEntry) <= size);
-  unsigned long sum = 0;
-  for (size_t i = 0; i < table.size(); ++i) sum += table[i].processId + table[i].handleValue;
-  (void)sum;
+  const std::vector<unsigned char> block(data, data + size);
+  // Either layout reads only entries that lie inside the block.
+  for (const auto layout : {Utils::HandleTableLayout::kExtended, Utils::HandleTableLayout::kLegacy}) {
+    const Utils::SystemHandleTable table(block, layout);
+    const size_t entrySize = layout == Utils::HandleTableLayout::kExtended
+                                 ? 3 * sizeof(void*) + 16
+                                 : 8 + 2 * sizeof(void*);
+    const size_t header = layout == Utils::HandleTableLayout::kExtended ? 2 * sizeof(void*)
+                                                                        : sizeof(void*);
+    WINE_CHECK(table.size() == 0 || header + table.size() * entrySize <= size);
+    unsigned long long sum = 0;
+    for (size_t i = 0; i < table.size(); ++i) sum += table[i].processId + table[i].handleValue;
+    (void)sum;
+  }
 }
 
 // The shortcut file the shortcut target writes each input to.

@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cwctype>
 #include <filesystem>
 #include <thread>
 
+#include "bounded_probes.h"
 #include "device_paths.h"
 #include "helper_process.h"
 #include "layout_fixture.h"
@@ -142,35 +145,140 @@ TEST(SystemHandles, TheTableListsOurFileHandlesAndTheirNames) {
   EXPECT_FALSE(Utils::GetHandleObjectName(event.get(), name)) << "an unnamed object";
 }
 
-TEST(SystemHandles, ProbeOfAnOrdinaryFileFinishes) {
+// Questions that block until the test releases them, and a count of those
+// that have returned, so that the test can see the workers it left behind
+// finish by themselves.
+class BlockingQuestions {
+ public:
+  BlockingQuestions() : m_release(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~BlockingQuestions() { Release(); }
+
+  // A probe answering "answer <i>" for every index not in blocked, which
+  // waits for Release() first. It shares this object's state, as a probe must.
+  Utils::Probe Probe(std::vector<size_t> blocked) {
+    auto state = m_state;
+    HANDLE release = m_release.get();
+    return [state, release, blocked](size_t index, std::wstring& answer) {
+      if (std::find(blocked.begin(), blocked.end(), index) != blocked.end()) {
+        ++state->waiting;
+        ::WaitForSingleObject(release, INFINITE);
+        ++state->returned;
+        return true;
+      }
+      answer = L"answer " + std::to_wstring(index);
+      return true;
+    };
+  }
+  void Release() { ::SetEvent(m_release.get()); }
+  int waiting() const { return m_state->waiting; }
+  // Whether every blocked question returned within timeoutMs.
+  bool AllReturned(DWORD timeoutMs) const {
+    for (DWORD waited = 0; m_state->returned < m_state->waiting; waited += 10) {
+      if (waited >= timeoutMs) return false;
+      ::Sleep(10);
+    }
+    return true;
+  }
+
+ private:
+  struct State {
+    std::atomic<int> waiting{0};
+    std::atomic<int> returned{0};
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();
+  Utils::UniqueHandle m_release;  // outlives the workers: the process keeps it
+};
+
+std::vector<size_t> Indexes(const Utils::CProbeRun& run) {
+  std::vector<size_t> indexes;
+  for (const auto& answer : run.answers) indexes.push_back(answer.index);
+  return indexes;
+}
+
+TEST(BoundedProbes, QuestionsThatNeverReturnAreGivenUpAndTheRestAnswered) {
+  const struct {
+    size_t count;
+    std::vector<size_t> blocked;
+    std::vector<size_t> answered;
+  } cases[] = {
+      {5, {}, {0, 1, 2, 3, 4}},
+      {6, {1, 4}, {0, 2, 3, 5}},
+      {4, {0, 1, 2, 3}, {}},
+      {3, {2}, {0, 1}},
+      {0, {}, {}},
+  };
+  BlockingQuestions questions;
+  for (const auto& c : cases) {
+    const Utils::CProbeRun run =
+        Utils::RunBoundedProbes(c.count, questions.Probe(c.blocked), 50);
+    EXPECT_TRUE(run.complete);
+    EXPECT_EQ(run.abandoned, c.blocked.size()) << c.count;
+    EXPECT_EQ(Indexes(run), c.answered) << c.count;
+    for (const auto& answer : run.answers) {
+      EXPECT_EQ(answer.text, L"answer " + std::to_wstring(answer.index));
+    }
+  }
+  // The workers left behind end by themselves once their calls return, and
+  // their late answers go nowhere.
+  questions.Release();
+  EXPECT_TRUE(questions.AllReturned(10000));
+}
+
+TEST(BoundedProbes, ACancelledRunStopsWithoutWaitingForItsQuestion) {
+  BlockingQuestions questions;
+  Utils::CancelGate cancel;
+  std::thread canceller([&] {
+    ::Sleep(200);
+    cancel.Cancel();
+  });
+  // A bound far beyond the test: only the cancel can end this run.
+  const Utils::CProbeRun run = Utils::RunBoundedProbes(3, questions.Probe({1}), 600000, &cancel);
+  canceller.join();
+  EXPECT_FALSE(run.complete);
+  EXPECT_EQ(Indexes(run), (std::vector<size_t>{0}));
+  EXPECT_FALSE(cancel.RunUnlessCancelled([] {}));
+}
+
+TEST(SystemHandles, BoundedNameQueryOfAnOrdinaryFileAnswers) {
   ScopedTempDir dir(L"probe");
   Utils::UniqueHandle file = OpenHeld(dir / L"a.txt");
   ASSERT_TRUE(file);
-  EXPECT_FALSE(Utils::IsHandleProbeHanging(file.get()));
+  HANDLE handle = file.get();
+  const Utils::CProbeRun run = Utils::RunBoundedProbes(
+      1, [handle](size_t, std::wstring& name) { return Utils::GetHandleObjectName(handle, name); },
+      Utils::kHandleProbeBoundMs);
+  ASSERT_EQ(run.answers.size(), 1u);
+  EXPECT_EQ(run.answers[0].text, dir / L"a.txt");
+  EXPECT_EQ(run.abandoned, 0u);
 }
 
-// A synchronous pipe with a read pending: on Windows any other query of the
-// handle waits behind that read, which is what the probe must detect.
-TEST(SystemHandles, ProbeOfAPipeWithAPendingReadHangs) {
+// A synchronous pipe with a read pending: on Windows a name query of the
+// handle waits behind that read, which the bound must give up on.
+TEST(SystemHandles, BoundedNameQueryOfAPipeWithAPendingReadIsGivenUp) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-  Utils::UniqueHandle reader(readEnd);
+  auto reader = std::make_shared<Utils::UniqueHandle>(readEnd);
   Utils::UniqueHandle writer(writeEnd);
   std::thread pending([&] {
     char byte = 0;
     DWORD read = 0;
-    ::ReadFile(reader.get(), &byte, 1, &read, nullptr);
+    ::ReadFile(reader->get(), &byte, 1, &read, nullptr);
   });
   ::Sleep(100);
-  const bool hanging = Utils::IsHandleProbeHanging(reader.get());
+  const Utils::CProbeRun run = Utils::RunBoundedProbes(
+      1,
+      [reader](size_t, std::wstring& name) {
+        return Utils::GetHandleObjectName(reader->get(), name);
+      },
+      Utils::kHandleProbeBoundMs);
   DWORD written = 0;
   ::WriteFile(writer.get(), "x", 1, &written, nullptr);
   pending.join();
-  if (!hanging && Utils::IsRunningUnderWine()) {
+  if (run.abandoned == 0 && Utils::IsRunningUnderWine()) {
     GTEST_SKIP() << "Wine answers a query of a pipe with a pending read at once";
   }
-  EXPECT_TRUE(hanging);
+  EXPECT_EQ(run.abandoned, 1u);
 }
 
 class LockHolders : public ::testing::Test {
@@ -224,6 +332,81 @@ TEST_F(LockHolders, FindsEveryHandleBelowTheDirectoryAndNothingElse) {
   EXPECT_TRUE(again.empty());
 }
 
+// Stands in for the system's process opener: makes one process id name
+// another process on demand, as the system does once an ended process's id
+// is given to a new one, and can refuse the search the right to end.
+struct IdReuse {
+  DWORD id = 0;            // the id that now names...
+  HANDLE newcomer = nullptr;  // ...this process, when set
+  bool readOnly = false;   // the search may read processes, not end them
+};
+IdReuse g_reuse;
+
+HANDLE OpenWithReuse(DWORD access, DWORD processId) {
+  if (g_reuse.newcomer != nullptr && processId == g_reuse.id) {
+    HANDLE copy = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), g_reuse.newcomer, ::GetCurrentProcess(), &copy,
+                      access, FALSE, 0);
+    return copy;
+  }
+  if (g_reuse.readOnly && (access & PROCESS_DUP_HANDLE) && (access & PROCESS_TERMINATE)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return ::OpenProcess(access, FALSE, processId);
+}
+
+TEST_F(LockHolders, AHolderIsEndedOnlyWhileItsIdStillNamesIt) {
+  ASSERT_TRUE(std::filesystem::create_directories(m_root + L"\\app"));
+  const struct {
+    bool readOnly;  // the search's own handle may not end the holder
+    bool reused;    // the holder exits and its id names another process
+    Utils::HolderEnding ending;
+  } cases[] = {
+      {false, true, Utils::HolderEnding::kEnded},  // through the search's handle: no harm
+      {true, true, Utils::HolderEnding::kReplaced},
+      {false, false, Utils::HolderEnding::kEnded},
+      {true, false, Utils::HolderEnding::kEnded},  // the same creation time
+  };
+  const Utils::ProcessOpener previous = Utils::SetProcessOpenerForTesting(OpenWithReuse);
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.readOnly ? "read-only" : "full") +
+                             (c.reused ? ", reused" : "");
+    g_reuse = IdReuse{0, nullptr, c.readOnly};
+    HelperProcess holder(m_holderExe, {m_root + L"\\app\\a.txt"});
+    HelperProcess newcomer(m_holderExe, {m_sibling + L"\\c.txt"});
+    ASSERT_TRUE(holder.ready());
+    ASSERT_TRUE(newcomer.ready());
+    std::vector<CLockHolderInfo> holders;
+    ASSERT_TRUE(Utils::FindLockHolders(m_root, holders));
+    const auto found = HoldersOf(holders, holder.id());
+    ASSERT_EQ(found.size(), 1u) << name;
+
+    if (c.reused) {
+      ASSERT_TRUE(::TerminateProcess(holder.handle(), 7));
+      ASSERT_TRUE(holder.WaitForExit(10000));
+      g_reuse.id = holder.id();
+      g_reuse.newcomer = newcomer.handle();
+    }
+    LogCapture log;
+    ASSERT_TRUE(log.ok());
+    Utils::CEndedProcesses ended;
+    EXPECT_EQ(Utils::EndLockHolder(found[0], ended, L"test"), c.ending) << name;
+    EXPECT_TRUE(ended.WaitForExit(L"test")) << name;
+
+    EXPECT_FALSE(newcomer.WaitForExit(0)) << name << ": a process that took the id was ended";
+    EXPECT_TRUE(holder.WaitForExit(0)) << name;
+    EXPECT_EQ(holder.ExitCode(), c.reused ? 7u : 0u) << name;
+    EXPECT_EQ(log.Count("WARN", L"test, process " + std::to_wstring(holder.id()) +
+                                    L" may no longer be the one that held '" + found[0].m_filePath +
+                                    L"', not ended"),
+              c.ending == Utils::HolderEnding::kReplaced ? 1 : 0)
+        << name;
+  }
+  g_reuse = IdReuse{};
+  Utils::SetProcessOpenerForTesting(previous);
+}
+
 TEST_F(LockHolders, KillEndsEachForeignHolderOfAProductEntryAndLogsEachHandle) {
   // The product's own entries: a file of a version directory and the
   // uninstaller. A user's file in the root and one beside it are not.
@@ -242,7 +425,7 @@ TEST_F(LockHolders, KillEndsEachForeignHolderOfAProductEntryAndLogsEachHandle) {
   ASSERT_TRUE(log.ok());
 
   // Named in another case: the same folder.
-  CLockHolderSearch search{Upper(m_root), CProductEntries(TestConfig(), Upper(m_root)), {}};
+  CLockHolderSearch search(Upper(m_root), CProductEntries(TestConfig(), Upper(m_root)));
   EXPECT_EQ(InstallUtils::KillLockHolders(&search), 0u);
 
   // Ended, and gone once the wait for them returns.
