@@ -491,10 +491,10 @@ TEST_P(EscapeDuringInstall, PausesUntilAnswered) {
   const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
   // The install is under way from the start and lasts about two seconds on
-  // this path: Escape goes in at once, after a click on the empty title area
-  // for the focus (a point there needs no layout).
-  ASSERT_TRUE(WaitForWindowSize(window, {718, 478}, 10000, 0));
-  XClickThenKey(InstallWindowPoint(window, 320, 10), "Escape");
+  // this path: Escape goes to the window at once (real keys need a focusing
+  // click and two runs of the input tool first, which a loaded machine made
+  // longer than the install).
+  PostKey(window, VK_ESCAPE);
   const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
   ASSERT_NE(box, nullptr) << "no exit confirmation";
 

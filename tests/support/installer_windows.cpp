@@ -88,14 +88,14 @@ SIZE WindowSize(HWND window) {
   return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
-bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs, unsigned long settleMs) {
+bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs) {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
   for (;;) {
     const SIZE now = WindowSize(window);
     if (now.cx == size.cx && now.cy == size.cy) {
       // The window lays its controls out again on its own thread after the
       // size change; input sent at once could reach the old layout.
-      ::Sleep(settleMs);
+      ::Sleep(500);
       return true;
     }
     if (::GetTickCount64() > end) return false;
@@ -168,12 +168,11 @@ void XKey(const char* keyName) {
   EXPECT_EQ(status, 0) << "xdotool did not press " << keyName;
 }
 
-void XClickThenKey(POINT screen, const char* keyName) {
-  const std::optional<int> status = RunUnixTool(
-      {kXdotool, "mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1",
-       "key", keyName});
-  EXPECT_EQ(status, 0) << "xdotool did not press " << keyName << " at " << screen.x << ","
-                       << screen.y;
+void PostKey(HWND window, UINT virtualKey) {
+  const LPARAM scanCode = static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+  ::PostMessageW(window, WM_KEYDOWN, virtualKey, scanCode | 1);
+  // Key-up: previous state down, transition state up.
+  ::PostMessageW(window, WM_KEYUP, virtualKey, scanCode | 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31));
 }
 
 InstallerWindowCloser::InstallerWindowCloser(const std::wstring& programPath)

@@ -21,9 +21,8 @@ HWND FindProcessWindow(unsigned long processId, const wchar_t* className);
 HWND WaitForProcessWindow(unsigned long processId, const wchar_t* className,
                           unsigned long timeoutMs = 30000);
 // Polls until the window's outer size is size (at most timeoutMs), then
-// gives the window settleMs to lay its controls out again.
-bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs = 10000,
-                       unsigned long settleMs = 500);
+// gives the window a moment to lay itself out again.
+bool WaitForWindowSize(HWND window, SIZE size, unsigned long timeoutMs = 10000);
 SIZE WindowSize(HWND window);
 std::wstring WindowTitle(HWND window);
 
@@ -52,9 +51,10 @@ bool XInputAvailable();
 // could not), so inputs reach the X server in the order they are made.
 void XClick(POINT screen);
 void XKey(const char* keyName);
-// Clicks at screen (giving the window under it the focus), then presses the
-// key, in one quick run.
-void XClickThenKey(POINT screen, const char* keyName);
+// Posts a key's press and release to the window, as the keyboard would send
+// them to it once it has the focus: for a test that needs the key at a moment
+// that real input, which takes its own time to start, may miss.
+void PostKey(HWND window, UINT virtualKey);
 
 // Ends every install window of a program as a user leaving it would: the
 // close message, then "Exit" in the confirmation (or the single button of any
