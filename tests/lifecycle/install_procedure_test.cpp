@@ -17,36 +17,17 @@
 #include "installed_product.h"
 #include "progress_recorder.h"
 #include "registry_sandbox.h"
-#include "scoped_env.h"
+#include "in_process_installer.h"
 #include "string_util.h"
-#include "test_app.h"
 
 namespace lifecycle {
 namespace {
 
 namespace fs = std::filesystem;
 
-// This process as the installer: the profile's folders in its environment, the
-// embedded documents loaded, the log in the profile's data folder.
-class InstallProcedure : public ProductTest {
+// The procedure run in this process, its reports kept.
+class InstallProcedure : public InProcessInstaller {
  protected:
-  InstallProcedure()
-      : m_appData(L"APPDATA", m_profile.roaming().c_str()),
-        m_localAppData(L"LOCALAPPDATA", m_profile.local().c_str()),
-        m_temp(L"TEMP", m_profile.temp().c_str()),
-        m_tmp(L"TMP", m_profile.temp().c_str()) {}
-
-  void SetUp() override {
-    ProductTest::SetUp();
-    ASSERT_EQ(m_app._InitCommon(L"installer",
-                                [this] {
-                                  return m_profile.roaming() + L"\\" + kDataDir +
-                                         L"\\sdk_storage\\log";
-                                },
-                                false),
-              0);
-  }
-
   // Runs the procedure, keeping every report.
   int Install(const CInstallConfig& config) {
     return InstallUtils::Install(&config, m_progress.callback());
@@ -58,8 +39,6 @@ class InstallProcedure : public ProductTest {
   }
   std::vector<std::string> Log() const { return InstallerLog(m_profile); }
 
-  ScopedEnv m_appData, m_localAppData, m_temp, m_tmp;
-  TestApp m_app;
   ProgressRecorder m_progress;
 };
 

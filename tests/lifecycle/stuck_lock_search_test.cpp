@@ -17,11 +17,10 @@
 #include "installed_product.h"
 #include "lock_holders.h"
 #include "progress_recorder.h"
-#include "scoped_env.h"
+#include "in_process_installer.h"
 #include "scoped_temp_dir.h"
 #include "string_util.h"
 #include "system_handles.h"
-#include "test_app.h"
 #include "uninstall_procedure.h"
 #include "unique_resource.h"
 
@@ -45,23 +44,11 @@ bool StuckNameQuery(HANDLE handle, std::wstring& path) {
   return false;
 }
 
-class StuckLockSearch : public ProductTest {
+class StuckLockSearch : public InProcessInstaller {
  protected:
-  StuckLockSearch()
-      : m_appData(L"APPDATA", m_profile.roaming().c_str()),
-        m_localAppData(L"LOCALAPPDATA", m_profile.local().c_str()),
-        m_temp(L"TEMP", m_profile.temp().c_str()),
-        m_tmp(L"TMP", m_profile.temp().c_str()) {}
-
   void SetUp() override {
-    ProductTest::SetUp();
-    ASSERT_EQ(m_app._InitCommon(L"installer",
-                                [this] {
-                                  return m_profile.roaming() + L"\\" + kDataDir +
-                                         L"\\sdk_storage\\log";
-                                },
-                                false),
-              0);
+    InProcessInstaller::SetUp();
+    if (HasFatalFailure()) return;
     g_release = m_release.get();
     m_previousQuery = Utils::SetHandleNameQueryForTesting(StuckNameQuery);
     m_previousBound = Utils::SetHandleProbeBoundForTesting(kBoundMs);
@@ -73,12 +60,10 @@ class StuckLockSearch : public ProductTest {
     ::SetEvent(m_release.get());
     for (int waited = 0; g_returned < g_blocked && waited < 10000; waited += 10) ::Sleep(10);
     EXPECT_EQ(g_returned.load(), g_blocked.load());
-    ProductTest::TearDown();
+    InProcessInstaller::TearDown();
   }
 
   static constexpr unsigned long kBoundMs = 150;
-  ScopedEnv m_appData, m_localAppData, m_temp, m_tmp;
-  TestApp m_app;
   Utils::UniqueHandle m_release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   Utils::HandleNameQuery m_previousQuery = nullptr;
   unsigned long m_previousBound = 0;
