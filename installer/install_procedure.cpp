@@ -13,7 +13,6 @@
 #include "deprecated_entries.h"
 #include "directory_util.h"
 #include "file_util.h"
-#include "format.h"
 #include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_root.h"
@@ -23,6 +22,7 @@
 #include "lock_holders.h"
 #include "log.h"
 #include "payload_7z.h"
+#include "parked_dirs.h"
 #include "path_util.h"
 #include "registry_records.h"
 #include "registry_util.h"
@@ -32,7 +32,7 @@
 #include "shortcut_finder.h"
 #include "string_util.h"
 #include "unique_resource.h"
-#include "version_dirs.h"
+#include "version_swap.h"
 #include "zip/unzip_file.h"
 
 namespace InstallUtils {
@@ -40,10 +40,9 @@ namespace {
 
 constexpr DWORD kLockHolderWaitMs = 15000;
 constexpr DWORD kSimulatedStepMs = 55;
-// The version directory is extracted under its name + this suffix, and the
-// old one parked under its name + the infix + a number until it is deleted.
+// The version directory is extracted under its name + this suffix; the old
+// one is parked (parked_dirs.h) until it is deleted.
 constexpr wchar_t kStagingSuffix[] = L".tmp";
-constexpr wchar_t kParkedInfix[] = L".todelete-";
 
 int LastError() { return static_cast<int>(::GetLastError()); }
 
@@ -90,7 +89,6 @@ class InstallRun {
   int ReleaseArchives();
   int FillVersionDirectory();
   void RemoveUnfinishedVersionDirs(const std::wstring& staging);
-  bool ReplaceVersionDirectory(const std::wstring& staging);
   void RenameMainExecutable();
   void DeleteOldLaunchers();
   bool CreateShortcuts(bool anyRemoved, int* result);
@@ -179,55 +177,27 @@ int InstallRun::FillVersionDirectory() {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
-  if (!ReplaceVersionDirectory(staging)) {
+  const std::wstring placed = SwapInVersionDirectory(staging, m_versionDir);
+  if (placed.empty()) {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
+  // Beside a held installed version, the new one has a name of its own,
+  // which the version file then records.
+  m_versionDir = placed;
+  m_versionName = Utils::GetFileName(placed, true);
   return kInstallOk;
 }
 
 void InstallRun::RemoveUnfinishedVersionDirs(const std::wstring& staging) {
-  // Left by an install that was ended part-way: its staging directory and an
-  // old version directory parked but not yet deleted.
+  // Left by an install that was ended part-way: its staging directory and
+  // old version directories parked but not yet deleted (by this installer or
+  // the launcher).
   if (Utils::PathExists(staging)) Utils::DeleteDirectoryTree(staging);
-  const std::wstring parkedPrefix = m_versionName + kParkedInfix;
-  Utils::ForEachSubdirectory(m_root, [&](const std::wstring& name) {
-    if (_wcsnicmp(name.c_str(), parkedPrefix.c_str(), parkedPrefix.size()) != 0) return;
-    const std::wstring parked = Utils::PathJoin(m_root, name);
+  Utils::ForEachParkedDirectory(m_root, [](const std::wstring& parked) {
     LogInfo(L"InstallUtils::Install delete target directory '%s'", parked.c_str());
     Utils::DeleteDirectoryTree(parked);
   });
-}
-
-bool InstallRun::ReplaceVersionDirectory(const std::wstring& staging) {
-  // A link in the version directory's place may point at any folder of the
-  // user's: it is only ever removed as a link, never moved or emptied.
-  if (Utils::IsLink(m_versionDir) && !Utils::RemoveLink(m_versionDir)) {
-    LogError(L"InstallUtils::Install failed, version directory '%s' is a link that cannot be "
-             L"replaced, error=%d",
-             m_versionDir.c_str(), LastError());
-    return false;
-  }
-  std::wstring parked;
-  if (Utils::PathExists(m_versionDir)) {
-    parked = m_versionDir + Utils::FormatString(L"%s%llu", kParkedInfix,
-                                                static_cast<unsigned long long>(::GetTickCount64()));
-    LogInfo(L"InstallUtils::Install delete target directory '%s'", m_versionDir.c_str());
-    if (!::MoveFileExW(m_versionDir.c_str(), parked.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
-               m_versionDir.c_str(), parked.c_str(), LastError());
-      return false;
-    }
-  }
-  if (!::MoveFileExW(staging.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
-             staging.c_str(), m_versionDir.c_str(), LastError());
-    // The old version goes back where the launcher looks for it.
-    if (!parked.empty()) ::MoveFileExW(parked.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH);
-    return false;
-  }
-  if (!parked.empty()) Utils::DeleteDirectoryTree(parked);
-  return true;
 }
 
 void InstallRun::RenameMainExecutable() {

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "delete_data_task.h"
+#include "directory_util.h"
 #include "error_box.h"
 #include "format.h"
 #include "known_folders.h"
@@ -60,8 +61,16 @@ bool CLauncherApp::_LaunchExe(const wchar_t* commandLine) {
     return false;
   }
   LogInfo(L"CLauncherApp::_LaunchExe, found exe '%s'", m_mainExePath.c_str());
-  _MoveVersionDir();
-  if (!fromManifest) m_mainExePath = _RenameMainExe(m_mainExePath);
+  const std::wstring versionDir = Utils::PathJoin(m_installDir, m_versionName);
+  if (Utils::IsLink(versionDir)) {
+    // Moved elsewhere by the user: started where the link leads, and nothing
+    // is moved or renamed through it.
+    LogInfo(L"CLauncherApp::_LaunchExe, version directory '%s' is a link, layout kept",
+            versionDir.c_str());
+  } else {
+    _MoveVersionDir();
+    if (!fromManifest) m_mainExePath = _RenameMainExe(m_mainExePath);
+  }
   m_mainExeDir = Utils::GetDirectory(m_mainExePath);
 
   std::wstring command =
