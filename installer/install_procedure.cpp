@@ -15,7 +15,9 @@
 #include "file_util.h"
 #include "install_folder_check.h"
 #include "install_layout.h"
+#include "install_lock.h"
 #include "install_root.h"
+#include "install_space.h"
 #include "delete_data_task.h"
 #include "directory_size.h"
 #include "known_folders.h"
@@ -83,9 +85,12 @@ class InstallRun {
   bool Chosen(bool CInstallConfig::*flag) const { return !m_config || m_config->*flag; }
   void Report(int code, const std::wstring& text = std::wstring()) { m_callback(code, text); }
   int Fail(int result) {
-    Report(-1, g_app->GetString("Tavik_Installer_CloseAntivirusNote"));
+    Report(-1, FailureMessage(result));
     return result;
   }
+  static std::wstring FailureMessage(int result);
+  int TakeInstallLock();
+  int CheckFreeSpace();
   int ReleaseArchives();
   int FillVersionDirectory();
   void RemoveUnfinishedVersionDirs(const std::wstring& staging);
@@ -96,6 +101,7 @@ class InstallRun {
 
   const CInstallConfig* m_config;
   ProgressCallback m_callback;
+  Utils::CInstallLock m_lock;
   const CProductConfig& m_product = g_app->GetConfig();
 
   std::wstring m_root;
@@ -111,6 +117,47 @@ class InstallRun {
   std::wstring m_uninstaller;
   std::wstring m_appUserModelId;
 };
+
+std::wstring InstallRun::FailureMessage(int result) {
+  if (result == kInstallNotEnoughSpace) return g_app->GetString("Tavik_Installer_NoSpaceDiskError");
+  if (result == kInstallAnotherInstallRunning) {
+    return Utils::FormatString(g_app->GetString("Tavik_Installer_AlreadyInstallingNote").c_str(),
+                               g_app->GetProductName().c_str());
+  }
+  return g_app->GetString("Tavik_Installer_CloseAntivirusNote");
+}
+
+int InstallRun::TakeInstallLock() {
+  switch (m_lock.Acquire(m_product.m_productInfoKey, Utils::kInstallLockWaitMs,
+                         L"InstallUtils::Install")) {
+    case Utils::CInstallLock::Outcome::kAcquired:
+      return kInstallOk;
+    case Utils::CInstallLock::Outcome::kBusy:
+      LogError(L"InstallUtils::Install failed, another install of the product is running");
+      return Fail(kInstallAnotherInstallRunning);
+    case Utils::CInstallLock::Outcome::kFailed:
+      // Logged; without the lock the install runs as it did before there was one.
+      return kInstallOk;
+  }
+  return kInstallOk;
+}
+
+int InstallRun::CheckFreeSpace() {
+  const std::optional<uint64_t> needed =
+      RequiredInstallBytes(m_root, m_temp, !m_reuseUnzipped);
+  const std::optional<uint64_t> available = FreeBytesFor(m_root);
+  if (!needed || !available) {
+    LogWarn(L"InstallUtils::Install, free space of '%s' not checked, the %s cannot be read",
+            m_root.c_str(), needed ? L"volume's free space" : L"payload's size");
+    return kInstallOk;
+  }
+  if (*available >= *needed) return kInstallOk;
+  LogError(L"InstallUtils::Install failed, not enough space for '%s': %llu bytes free, %llu bytes "
+           L"needed",
+           m_root.c_str(), static_cast<unsigned long long>(*available),
+           static_cast<unsigned long long>(*needed));
+  return Fail(kInstallNotEnoughSpace);
+}
 
 int InstallRun::ReleaseArchives() {
   m_archiveDir = m_temp;
@@ -161,12 +208,20 @@ int InstallRun::FillVersionDirectory() {
   RemoveUnfinishedVersionDirs(staging);
   const std::wstring archive = m_archiveDir + L"tavik.zip";
   LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), staging.c_str());
-  const bool extracted = Utils::Is7zFile(archive)
-                             ? Utils::Un7zFile(archive, staging, m_callback, 20, 90)
-                             : Utils::UnzipFile(archive, staging, m_callback, 20, 90);
+  // The 7z extraction's writers run on threads of their own: the error of
+  // the call that failed comes back with the result, not in this thread's
+  // last error.
+  unsigned long error = 0;
+  bool extracted = false;
+  if (Utils::Is7zFile(archive)) {
+    extracted = Utils::Un7zFile(archive, staging, m_callback, 20, 90, &error);
+  } else {
+    extracted = Utils::UnzipFile(archive, staging, m_callback, 20, 90);
+    error = ::GetLastError();
+  }
   if (!extracted) {
     LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
-             staging.c_str(), LastError());
+             staging.c_str(), static_cast<int>(error));
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
@@ -341,6 +396,8 @@ int InstallRun::Run() {
              m_root.c_str(), refusal.c_str());
     return Fail(kInstallRootRefused);
   }
+  if (int result = TakeInstallLock(); result != kInstallOk) return result;
+  if (int result = CheckFreeSpace(); result != kInstallOk) return result;
   Report(3);
 
   CleanDeprecatedUninstallInfo(m_uninstaller);

@@ -12,6 +12,7 @@
 #include "path_util.h"
 #include "payload_7z.h"
 #include "scoped_temp_dir.h"
+#include "small_drive.h"
 #include "string_util.h"
 #include "sz_archive.h"
 #include "sz_extraction_plan.h"
@@ -236,6 +237,37 @@ TEST(Extract7z, OutputFileThatCannotBeCreated) {
   EXPECT_EQ(failure.first, -1);
   EXPECT_EQ(failure.second.substr(0, 44), "cannot open output file. System error code:5");
   EXPECT_EQ(recorder.reports.back(), Report(-1, "11"));
+}
+
+// A real full disk: the writer threads' failure names it (system error 112
+// and its text), in the report and in the result's system error, and never
+// as "System error code:0".
+TEST(Extract7z, FullDiskNamesItsCause) {
+  SmallDrive drive(8u << 20);
+  if (!drive.ready()) GTEST_SKIP() << drive.whyNotReady();
+  ASSERT_TRUE(drive.FillLeaving(1u << 20));
+  Recorder recorder;
+  unsigned long systemError = 0;
+  const std::wstring dest = drive.root() + L"out";
+  const int result = Extract7z(ArchiveFixture(L"7z/many_blocks.7z"), dest, &Recorder::Receive, 0,
+                               100, &recorder, &systemError);
+  EXPECT_EQ(result, 11);
+  EXPECT_EQ(systemError, static_cast<unsigned long>(ERROR_DISK_FULL));
+  int namingTheCause = 0;
+  for (const Report& report : recorder.reports) {
+    EXPECT_EQ(report.second.find("System error code:0"), std::string::npos) << report.second;
+    if (report.first == -1 && report.second.find("System error code:112") != std::string::npos) {
+      ++namingTheCause;
+    }
+  }
+  EXPECT_EQ(namingTheCause, 1);
+  // Un7zFile hands the same cause to its caller.
+  drive.Unfill();
+  ASSERT_TRUE(drive.FillLeaving(1u << 20));
+  systemError = 0;
+  EXPECT_FALSE(Utils::Un7zFile(ArchiveFixture(L"7z/many_blocks.7z"), drive.root() + L"again",
+                               ProgressCallback(), 0, 100, &systemError));
+  EXPECT_EQ(systemError, static_cast<unsigned long>(ERROR_DISK_FULL));
 }
 
 TEST(Extract7z, AttributesAndTimes) {
