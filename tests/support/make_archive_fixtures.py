@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import zipfile
 
 # 2021-06-15 12:34:56 UTC and 2019-01-02 03:04:05 UTC.
@@ -351,6 +352,49 @@ def make_7z(out, tree, ref):
         run("7zz", "x", "-bd", "-y", f"{s}/{name}", f"-o{ref}/{name}")
 
 
+def zipfile_extract(archive, dest):
+    """Python's zipfile as a reference: extracts, then gives each file the
+    time its entry records (the "UT" modification time, else the DOS time as
+    local time), as the other references do."""
+    with zipfile.ZipFile(archive) as zf:
+        for info in zf.infolist():
+            zf.extract(info, dest)
+            if info.is_dir():
+                continue
+            stamp = time.mktime(info.date_time + (0, 0, -1))
+            extra = info.extra
+            while len(extra) >= 4:
+                tag, size = struct.unpack_from("<HH", extra)
+                if tag == 0x5455 and size >= 5 and extra[4] & 1:
+                    stamp = struct.unpack_from("<I", extra, 5)[0]
+                extra = extra[4 + size:]
+            os.utime(os.path.join(dest, info.filename), (stamp, stamp))
+
+
+def make_corpus_references(out):
+    """Extracts every archive of tests/corpus with the reference tool its
+    record names, into OUTPUT_DIR/corpus/<archive>/, and checks that the tool
+    still succeeds or refuses as recorded."""
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus")
+    with open(os.path.join(corpus, "corpus.tsv"), encoding="utf-8") as f:
+        records = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+    for archive, tool, result, _ in records:
+        source = os.path.join(corpus, archive)
+        dest = os.path.join(out, "corpus", archive)
+        os.makedirs(dest)
+        if tool == "7zz":
+            done = subprocess.run(["7zz", "x", "-bd", "-y", "-pnone", source, f"-o{dest}"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        else:
+            try:
+                zipfile_extract(source, dest)
+                done = True
+            except (zipfile.BadZipFile, RuntimeError, OSError):
+                done = False
+        if done != (result == "tree"):
+            raise SystemExit(f"{archive}: {tool} no longer gives its recorded result '{result}'")
+
+
 def main():
     out = os.path.abspath(sys.argv[1])
     if os.path.isdir(out):
@@ -365,6 +409,7 @@ def main():
     make_tree(tree)
     make_zips(out, tree, ref)
     make_7z(out, tree, ref)
+    make_corpus_references(out)
     print(f"archive fixtures written to {out}")
 
 
