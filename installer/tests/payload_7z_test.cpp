@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "corpus.h"
 #include "folder_names.h"
 #include "path_util.h"
 #include "payload_7z.h"
@@ -353,6 +354,29 @@ TEST(Extract7z, DeviceAndStreamNamesFailTheExtraction) {
     EXPECT_EQ(recorder.reports[n - 1], Report(-1, "11"));
     // Only the plain item can have been written, whichever came first.
     for (const std::wstring& name : NamesIn(dest)) EXPECT_EQ(name, L"readme.txt") << c.item;
+  }
+}
+
+// 7z archives written by another writer (py7zr; tests/corpus) through the
+// extraction the install uses: the tree 7zz extracts, or the refusal recorded
+// for a method the decoder does not offer.
+TEST(Un7zFile, OthersArchivesMatchTheReferenceOrNameTheRefusal) {
+  for (const CorpusRecord& record : ReadCorpus(L"7z/")) {
+    SCOPED_TRACE(Utils::WideToUtf8(record.archive));
+    ScopedTempDir dir(L"corpus");
+    std::vector<std::pair<int, std::wstring>> reports;
+    const bool extracted = Utils::Un7zFile(
+        CorpusArchive(record), dir.path(),
+        [&reports](int progress, const std::wstring& text) { reports.emplace_back(progress, text); },
+        0, 100);
+    if (record.refusal.empty()) {
+      EXPECT_TRUE(extracted);
+      EXPECT_THAT(CompareWithReference(record, dir.path()), IsEmpty());
+      continue;
+    }
+    EXPECT_FALSE(extracted);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(-1, record.refusal));
   }
 }
 
