@@ -3,7 +3,8 @@
 // (quiet_install, pack, unpack, unzip, msi_install, msi_uninstall) report
 // failures; the window's run ends with 0 as it always did. Each number names
 // one failure of this program and keeps that meaning for good; numbers stay
-// below 256 because a Unix shell that starts the program sees only one byte.
+// below 256 because a Unix shell that starts the program sees only one byte,
+// except 1618, the number Windows' deployment tools retry on.
 #pragma once
 
 #include <string>
@@ -32,6 +33,8 @@ constexpr int kInstallReleaseUninstallerFailed = 15;
 constexpr int kInstallReleaseLauncherFailed = 16;
 constexpr int kInstallVersionFileFailed = 17;
 constexpr int kInstallDesktopShortcutFailed = 18;
+// The target drive has not enough free space for the payload.
+constexpr int kInstallNotEnoughSpace = 19;
 
 // pack: its steps' results -1 to -8.
 constexpr int kPackArchiveMissing = 21;
@@ -52,6 +55,9 @@ constexpr int kUnzipBase = 40;
 // msi_install, msi_uninstall: the component identifier is missing or is not a
 // GUID in braces; nothing was changed.
 constexpr int kMsiGuidInvalid = 50;
+
+// Another install of the product is running: try again later.
+constexpr int kAnotherInstallRunning = 1618;
 
 // A failure result the list above does not know (never expected).
 constexpr int kOtherFailure = 99;

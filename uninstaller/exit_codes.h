@@ -3,7 +3,8 @@
 // the run with message boxes ends with 0 as it always did. The installed
 // program hands the work to its copy in the temporary folder and, when quiet,
 // waits for the copy and ends with the copy's code. Each number keeps its
-// meaning for good; all stay below 256 (a Unix shell sees one byte).
+// meaning for good; all stay below 256 (a Unix shell sees one byte) except
+// 1618, the number Windows' deployment tools retry on.
 #pragma once
 
 namespace UninstallerExit {
@@ -20,6 +21,9 @@ constexpr int kStringsFailed = 3;
 constexpr int kNoVersionFile = 10;
 // The copy was started but its result could not be read.
 constexpr int kCopyResultUnknown = 11;
+
+// Another install of the product is running: try again later.
+constexpr int kAnotherInstallRunning = 1618;
 
 // A failure result the list above does not know (never expected).
 constexpr int kOtherFailure = 99;
