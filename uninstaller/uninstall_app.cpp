@@ -14,6 +14,8 @@
 #include "path_util.h"
 #include "time_util.h"
 #include "uninstall_procedure.h"
+#include "usage_request.h"
+#include "usage_text.h"
 
 CUninstallApp* g_uninstallApp = nullptr;
 
@@ -23,6 +25,10 @@ CUninstallApp::~CUninstallApp() { g_uninstallApp = nullptr; }
 
 int CUninstallApp::Run(const wchar_t* commandLine) {
   ParseCommandLine(commandLine);
+  if (Utils::IsUsageRequest(*this)) {
+    Utils::ShowUsage(kUsageText);
+    return 0;
+  }
   if (HasOption(L"wait_debug")) {
     const std::wstring text = Utils::FormatString(L"uninstaller wait debug, pid=%d",
                                                   static_cast<int>(::GetCurrentProcessId()));
