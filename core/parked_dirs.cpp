@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
 #include "format.h"
 #include "path_util.h"
 #include "time_util.h"
+#include "unique_resource.h"
 #include "version_dirs.h"
 
 namespace Utils {
@@ -41,6 +43,23 @@ void ForEachParkedDirectory(const std::wstring& root,
     if (IsParkedName(name)) parked.push_back(PathJoin(root, name));
   });
   for (const std::wstring& path : parked) visit(path);
+}
+
+void DeleteParkedFilesOf(const std::wstring& path) {
+  const std::wstring directory = GetDirectory(path);
+  const std::wstring name = GetFileName(path, true);
+  WIN32_FIND_DATAW entry = {};
+  UniqueFindHandle find(
+      ::FindFirstFileW((path + kParkedInfix + L"*").c_str(), &entry));
+  if (!find) return;
+  do {
+    const std::wstring found = entry.cFileName;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsParkedName(found) ||
+        _wcsnicmp(found.c_str(), name.c_str(), name.size()) != 0) {
+      continue;
+    }
+    ::DeleteFileW(PathJoin(directory, found).c_str());
+  } while (::FindNextFileW(find.get(), &entry));
 }
 
 }  // namespace Utils

@@ -1,5 +1,6 @@
 // Parked directories: a version directory moved aside under a name of its
-// own until it can be deleted. The installer parks the installed version
+// own until it can be deleted (and, the same way, a program file that was
+// running when a newer one took its place). The installer parks the installed version
 // before it puts the new one in place, the launcher parks a directory that
 // stands where it moves the current version; each later run that tidies the
 // install root deletes what is parked there.
@@ -24,5 +25,9 @@ bool IsParkedName(const std::wstring& entry);
 // passed over: whatever one points at was never parked by us.
 void ForEachParkedDirectory(const std::wstring& root,
                             const std::function<void(const std::wstring&)>& visit);
+
+// Deletes, as far as it can, every file "<path>.todelete-<digits>" beside
+// path: programs moved aside while they ran.
+void DeleteParkedFilesOf(const std::wstring& path);
 
 }  // namespace Utils

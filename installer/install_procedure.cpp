@@ -57,17 +57,30 @@ int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
   return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path);
 }
 
+// Puts partial in path's place. A program that runs (the uninstaller asking
+// its question, say) cannot be replaced, but it can be renamed: it is moved
+// aside under a parked name, deleted by a later run once it has ended.
+bool RenameIntoPlace(const std::wstring& partial, const std::wstring& path) {
+  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (::MoveFileExW(partial.c_str(), path.c_str(), kFlags)) return true;
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+  const std::wstring aside = Utils::MakeParkedName(path);
+  LogWarn(L"InstallUtils::Install warn, '%s' is in use, error=%d, moved aside to '%s'",
+          path.c_str(), static_cast<int>(error), aside.c_str());
+  if (!::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  return ::MoveFileExW(partial.c_str(), path.c_str(), kFlags) != FALSE;
+}
+
 // A program is written beside its place and then renamed over it, so that a
 // run ended part-way leaves the old program or the new one, never a part of
 // one. ReleaseResource's results, and -8 when the rename fails; the last
 // error is the failed call's.
 int ReleaseProgram(WORD id, const std::wstring& path) {
+  Utils::DeleteParkedFilesOf(path);
   const std::wstring partial = path + Utils::kPartialFileSuffix;
   int result = ReleaseResource(id, L"BIN", partial);
-  if (result == 0 && !::MoveFileExW(partial.c_str(), path.c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    result = -8;
-  }
+  if (result == 0 && !RenameIntoPlace(partial, path)) result = -8;
   if (result != 0) {
     const DWORD error = ::GetLastError();
     ::DeleteFileW(partial.c_str());

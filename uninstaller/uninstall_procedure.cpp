@@ -209,9 +209,11 @@ void RemoveRootFiles(const CProductConfig& config, const UninstallPaths& paths,
     const int error = static_cast<int>(::GetLastError());
     LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", path.c_str(), error);
   }
-  // Programs an install ended part-way was still writing.
+  // Programs an install ended part-way was still writing, and programs an
+  // install moved aside while they ran.
   for (const std::wstring& program : {paths.launcher, paths.uninstaller}) {
     ::DeleteFileW((program + Utils::kPartialFileSuffix).c_str());
+    Utils::DeleteParkedFilesOf(program);
   }
   DeleteFileLogged(L"UninstallUtils::Uninstall remove agent file '%s'", paths.launcher);
   DeleteFileLogged(L"UninstallUtils::Uninstall remove icon file '%s'", paths.icon);

@@ -13,6 +13,7 @@
 #include "layout_fixture.h"
 #include "log_capture.h"
 #include "parked_dirs.h"
+#include "path_util.h"
 #include "version_dirs.h"
 
 namespace {
@@ -261,6 +262,22 @@ TEST(ParkedNames, OnlyParkedDirectoriesAreVisited) {
   EXPECT_EQ(visited, (std::vector<std::wstring>{root + L"\\4.9.5.todelete-34",
                                                 root + L"\\app.todelete-12"}));
   EXPECT_EQ(ListedOrder(root).size(), 2u);
+}
+
+TEST(ParkedNames, OnlyTheProgramsOwnParkedFilesAreDeleted) {
+  ScopedTempDir dir(L"parked");
+  const std::wstring root = dir / L"root";
+  ASSERT_TRUE(Utils::EnsureDirectory(root, false));
+  for (const wchar_t* name : {L"uninstall.exe", L"uninstall.exe.todelete-12", L"uninstall.exe.todelete-x",
+                              L"uninstall.exe.todelete-", L"Qorvane3.0.exe.todelete-34"}) {
+    ASSERT_TRUE(WriteTestFile(root + L"\\" + name, "MZ")) << name;
+  }
+  Utils::DeleteParkedFilesOf(root + L"\\uninstall.exe");
+  EXPECT_TRUE(Utils::PathExists(root + L"\\uninstall.exe"));
+  EXPECT_FALSE(Utils::PathExists(root + L"\\uninstall.exe.todelete-12"));
+  EXPECT_TRUE(Utils::PathExists(root + L"\\uninstall.exe.todelete-x"));
+  EXPECT_TRUE(Utils::PathExists(root + L"\\uninstall.exe.todelete-"));
+  EXPECT_TRUE(Utils::PathExists(root + L"\\Qorvane3.0.exe.todelete-34"));
 }
 
 }  // namespace

@@ -13,33 +13,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 manifests=$2 config=$3
 
 work="$build/winget-check"
-prefix="$work/wineprefix"
-. "$root/scripts/wine-prefix.sh"
-tavik_wine_stop "$prefix"
-rm -rf "$work" "$prefix.lock"
-mkdir -p "$work"
-trap 'tavik_wine_stop "$prefix"' EXIT
-tavik_wine_prefix_ready "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all
-# reg and msiexec run as 64-bit programs, as an administrator's do.
-wine() { tavik_wine64 "$@"; }
-
-failures=0
-check() {  # check <description> <expected> <actual>
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1: expected '$2', got '$3'"
-    failures=$((failures + 1))
-  fi
-}
-reg_value() {  # the data of value $2 of key $1, or "(none)"
-  local out
-  out=$(wine reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' \
-    | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n 1)
-  echo "${out:-(none)}"
-}
-key_exists() { wine reg query "$1" </dev/null >/dev/null 2>&1 && echo yes || echo no; }
+. "$root/scripts/wine-check.sh"
+tavik_check_prefix "$work"
 sha256() { sha256sum "$1" | cut -d ' ' -f 1 | tr a-f A-F; }
 
 # manifest <installer type> <field>: a field of that installer, "entry.<field>"

@@ -74,7 +74,8 @@ class CodeCells(unittest.TestCase):
             readme_tables.parse_codes("28 … 22")
 
     def test_a_row_with_a_missing_cell_is_an_error(self):
-        broken = README.replace("| | 19 | the target drive", "| 19 | the target drive")
+        self.assertIn("\n| | 19 | ", README)
+        broken = README.replace("\n| | 19 | ", "\n| 19 | ", 1)
         with self.assertRaises(readme_tables.ReadmeError):
             readme_tables.exit_codes(broken)
 

@@ -35,7 +35,9 @@ TEST_P(UsageOnRequest, ShowsTheTextInABoxAndOnItsOutputAndEndsWithZero) {
   EXPECT_NE(text.find(c.ownCommandLine), std::string::npos) << text;
   EXPECT_NE(text.find("/?, -h, --help"), std::string::npos);
   EXPECT_NE(text.find("\r\nExit codes:\r\n"), std::string::npos);
-  EXPECT_NE(text.find("    1618  another install of the product is running"), std::string::npos);
+  const size_t retryRow = text.find("    1618  ");
+  ASSERT_NE(retryRow, std::string::npos);
+  EXPECT_NE(text.find("try again later", retryRow), std::string::npos);
   EXPECT_NE(text.find("    99  "), std::string::npos);
 
   const std::vector<AnsweredBox> boxes = answerer.boxes();

@@ -115,8 +115,12 @@ TEST_F(OneInstallAtATime, UninstallDuringAnInstallLeavesNoHalfInstallation) {
   ASSERT_TRUE(update.started() && uninstall.started());
   ASSERT_TRUE(update.Wait(120000));
   ASSERT_TRUE(uninstall.Wait(120000));
+  std::string failures;
+  for (const std::string& line : InstallerLog(m_profile)) {
+    if (line.find("failed") != std::string::npos) failures += line + "\n";
+  }
   EXPECT_TRUE(update.exitCode() == 0 || update.exitCode() == kAnotherInstallRunning)
-      << update.exitCode();
+      << update.exitCode() << "\n" << failures;
   EXPECT_TRUE(uninstall.exitCode() == 0 || uninstall.exitCode() == kAnotherInstallRunning)
       << uninstall.exitCode();
   const std::vector<std::wstring> tree = ListTree(Root());

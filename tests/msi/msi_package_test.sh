@@ -16,38 +16,8 @@ shift 9
 wixl_arguments=("$@")
 
 work="$build/msi-test"
-prefix="$work/wineprefix"
-. "$root/scripts/wine-prefix.sh"
-tavik_wine_stop "$prefix"
-rm -rf "$work" "$prefix.lock"
-mkdir -p "$work"
-trap 'tavik_wine_stop "$prefix"' EXIT
-tavik_wine_prefix_ready "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all
-# reg and msiexec run as 64-bit programs, as an administrator's do.
-wine() { tavik_wine64 "$@"; }
-
-failures=0
-check() {  # check <description> <expected> <actual>
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-  else
-    echo "FAILED: $1: expected '$2', got '$3'"
-    failures=$((failures + 1))
-  fi
-}
-# The data of value $2 (or the default value with /ve) of key $1, or "(none)".
-reg_value() {
-  local out
-  if [ "$2" = "/ve" ]; then
-    out=$(wine reg query "$1" /ve </dev/null 2>/dev/null)
-  else
-    out=$(wine reg query "$1" /v "$2" </dev/null 2>/dev/null)
-  fi
-  out=$(printf '%s' "$out" | tr -d '\r' | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n 1)
-  echo "${out:-(none)}"
-}
-key_exists() { wine reg query "$1" </dev/null >/dev/null 2>&1 && echo yes || echo no; }
+. "$root/scripts/wine-check.sh"
+tavik_check_prefix "$work"
 msi_property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v p="$2" '$1 == p { print $2 }'; }
 
 component="HKLM\\Software\\Wow6432Node\\Microsoft\\Active Setup\\Installed Components\\$code"
