@@ -33,13 +33,27 @@ bool IsMainMethod(UInt32 method) {
   return method == kMethodCopy || method == kMethodLzma || method == kMethodLzma2;
 }
 
+bool IsFilterMethod(UInt32 method) {
+  switch (method) {
+    case kMethodDelta: case kMethodX86: case kMethodPpc: case kMethodIa64: case kMethodSparc:
+    case kMethodArm: case kMethodRiscv: case kMethodArm64: case kMethodArmt:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsMainCoder(const CSzCoderInfo& coder) {
   return coder.NumStreams == 1 && IsMainMethod(coder.MethodID);
 }
 
-// The stream layouts the SDK's decoder accepts: one coder; a coder and a
-// filter; or BCJ2 over three coders and a stored range-coder stream.
-SRes CheckChain(const CSzFolder& f) {
+}  // namespace
+
+bool IsSzDecodedMethod(uint32_t method) {
+  return IsMainMethod(method) || IsFilterMethod(method) || method == kMethodBcj2;
+}
+
+SRes CheckSzChain(const CSzFolder& f) {
   if (f.NumCoders < 1 || f.NumCoders > 4 || !IsMainCoder(f.Coders[0])) return SZ_ERROR_UNSUPPORTED;
   if (f.NumCoders == 1) {
     const bool plain = f.NumPackStreams == 1 && f.PackStreams[0] == 0 && f.NumBonds == 0;
@@ -51,13 +65,7 @@ SRes CheckChain(const CSzFolder& f) {
         f.NumBonds != 1 || f.Bonds[0].InIndex != 1 || f.Bonds[0].OutIndex != 0) {
       return SZ_ERROR_UNSUPPORTED;
     }
-    switch (filter.MethodID) {
-      case kMethodDelta: case kMethodX86: case kMethodPpc: case kMethodIa64: case kMethodSparc:
-      case kMethodArm: case kMethodRiscv: case kMethodArm64: case kMethodArmt:
-        return SZ_OK;
-      default:
-        return SZ_ERROR_UNSUPPORTED;
-    }
+    return IsFilterMethod(filter.MethodID) ? SZ_OK : SZ_ERROR_UNSUPPORTED;
   }
   if (f.NumCoders == 4) {
     if (!IsMainCoder(f.Coders[1]) || !IsMainCoder(f.Coders[2]) ||
@@ -73,6 +81,8 @@ SRes CheckChain(const CSzFolder& f) {
   }
   return SZ_ERROR_UNSUPPORTED;
 }
+
+namespace {
 
 // The dictionary buffer LzmaDec_Allocate would take for dictionarySize,
 // capped by what the coder produces: a stream that fits never wraps.
@@ -188,7 +198,7 @@ SRes PlanSzBlock(const CSzArEx& db, uint32_t block, size_t pieceSize, SzBlockPla
   if (description.Size != 0 || folder.UnpackStream != ar.FoToMainUnpackSizeIndex[block]) {
     return SZ_ERROR_FAIL;
   }
-  const SRes supported = CheckChain(folder);
+  const SRes supported = CheckSzChain(folder);
   if (supported != SZ_OK) return supported;
 
   plan.unpackSize = SzAr_GetFolderUnpackSize(&ar, block);

@@ -57,6 +57,16 @@ constexpr size_t kSzInputBufferSize = size_t{1} << 18;
 // complete.
 constexpr size_t kSzFilterTailSize = 16;
 
+// Whether the decoder decodes the 7z method as a coder or a filter of a
+// chain, whatever its properties.
+bool IsSzDecodedMethod(uint32_t method);
+
+// SZ_OK when the folder's coders and streams form a chain the SDK's decoder
+// takes (one coder; a coder and a filter; BCJ2 over three coders and a
+// stored range-coder stream), else SZ_ERROR_UNSUPPORTED. Properties are not
+// looked at.
+SRes CheckSzChain(const CSzFolder& folder);
+
 // SZ_OK with the block's plan, or the result the SDK's decoder gives for the
 // block's description before it decodes: SZ_ERROR_UNSUPPORTED for a chain or
 // property it does not decode, SZ_ERROR_FAIL for a description that does not
