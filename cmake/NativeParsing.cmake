@@ -12,7 +12,7 @@ list(TRANSFORM TAVIK_LZMA_SOURCE_NAMES PREPEND "${TAVIK_THIRD_PARTY_DIR}/7zip/C/
      OUTPUT_VARIABLE _lzma_sources)
 add_library(tavik_native_lzma STATIC ${_lzma_sources})
 target_include_directories(tavik_native_lzma SYSTEM PUBLIC "${TAVIK_THIRD_PARTY_DIR}/7zip/C")
-target_compile_definitions(tavik_native_lzma PUBLIC ${TAVIK_LZMA_DEFINITIONS})
+target_compile_definitions(tavik_native_lzma PRIVATE ${TAVIK_LZMA_DEFINITIONS})
 target_compile_options(tavik_native_lzma PRIVATE -w)
 
 find_package(ZLIB REQUIRED)

@@ -19,6 +19,7 @@ set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/sz_memory_input.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/sz_pack_reader.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/sz_payload_check.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sz_ppmd_decoder.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/text.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/ui_documents.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/version_text.cpp"

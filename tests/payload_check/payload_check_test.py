@@ -70,7 +70,8 @@ cases = [
     (seven("lzma2.7z", good, "-m0=LZMA2"), None),
     (seven("bcj2_four_coders.7z", good, "-m0=BCJ2", "-m1=LZMA", "-m2=LZMA", "-m3=LZMA",
            "-mb0s0:1", "-mb0s1:2", "-mb0s2:3"), None),
-    (seven("ppmd.7z", manifest_only, "-m0=PPMd"), "item 'manifest.json': unsupported method PPMd"),
+    (seven("ppmd.7z", good, "-m0=PPMd"), None),  # executables go through BCJ and PPMd
+    (seven("ppmd_order_32.7z", good, "-m0=PPMd:o=32:mem=4m"), None),
     (seven("bzip2.7z", manifest_only, "-m0=BZip2"), "item 'manifest.json': unsupported method BZip2"),
     (seven("deflate.7z", manifest_only, "-m0=Deflate"),
      "item 'manifest.json': unsupported method Deflate"),
