@@ -9,7 +9,7 @@
 include(ExternalProject)
 
 set(TAVIK_PAYLOAD_CHECK_TOOL "" CACHE FILEPATH
-    "A payload check program already built for this machine (tools/payload_check); empty: build it with TAVIK_HOST_CXX_COMPILER")
+    "Payload check program built for this machine (tools/payload_check); empty: build it here")
 
 if(TAVIK_PAYLOAD_CHECK_TOOL STREQUAL "")
   find_program(TAVIK_HOST_C_COMPILER NAMES clang gcc cc REQUIRED)

@@ -1,7 +1,8 @@
 // Items much larger than their block's 64 KiB dictionary or PPMd model,
 // streamed through the block decoder, are byte for byte what 7zz extracts,
-// while the decoder's memory stays near the dictionary's or model's size. The archives are the sz_stream
-// fuzz target's seeds, made by 7zz with the extraction beside them.
+// while the decoder's memory stays near the dictionary's or model's size. The
+// archives are the sz_stream fuzz target's seeds, made by 7zz with the
+// extraction beside them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "in_process_installer.h"
 #include "install_config.h"
@@ -33,8 +34,10 @@ class ReleasedArchives : public InProcessInstaller {
 TEST_F(ReleasedArchives, AreGoneWhenTheInstallEndsHoweverItEnds) {
   const struct {
     const char* name;
-    bool tempRefusesPayload;  // a folder named tavik.zip in TEMP: the fallback folder is used
-    bool iconBlocked;         // a folder named icon.ico in the root: the install fails after releasing
+    // A folder named tavik.zip in TEMP: the fallback folder is used.
+    bool tempRefusesPayload;
+    // A folder named icon.ico in the root: the install fails after releasing.
+    bool iconBlocked;
     int result;
   } cases[] = {
       {"success", false, false, InstallUtils::kInstallOk},
@@ -47,6 +50,12 @@ TEST_F(ReleasedArchives, AreGoneWhenTheInstallEndsHoweverItEnds) {
     SCOPED_TRACE(c.name);
     const std::wstring root = m_profile.local() + L"\\Case" + std::to_wstring(++index);
     const std::wstring blocker = m_profile.temp() + L"\\tavik.zip";
+    // Each case starts from a clean TEMP, whatever an earlier one left.
+    std::error_code ignored;
+    for (const wchar_t* name : {L"\\raw.zip", L"\\tavik.zip"}) {
+      fs::remove(m_profile.temp() + name, ignored);
+    }
+    fs::remove_all(FallbackDir(), ignored);
     if (c.tempRefusesPayload) CreateFolders(blocker);
     if (c.iconBlocked) CreateFolders(root + L"\\icon.ico");
     bool failed = false;

@@ -72,7 +72,8 @@ cases = [
            "-mb0s0:1", "-mb0s1:2", "-mb0s2:3"), None),
     (seven("ppmd.7z", good, "-m0=PPMd"), None),  # executables go through BCJ and PPMd
     (seven("ppmd_order_32.7z", good, "-m0=PPMd:o=32:mem=4m"), None),
-    (seven("bzip2.7z", manifest_only, "-m0=BZip2"), "item 'manifest.json': unsupported method BZip2"),
+    (seven("bzip2.7z", manifest_only, "-m0=BZip2"),
+     "item 'manifest.json': unsupported method BZip2"),
     (seven("deflate.7z", manifest_only, "-m0=Deflate"),
      "item 'manifest.json': unsupported method Deflate"),
     (seven("bcj2_two_coders.7z", program_only, "-m0=BCJ2", "-m1=LZMA"),
@@ -88,11 +89,11 @@ cases = [
     (seven("no_launch_name.7z", tree("no_launch_name", {"manifest.json": b'{"name": "app"}',
                                                         "app.exe": PROGRAM})),
      "item 'manifest.json': no \"launchName\" text in it"),
-    (seven("launch_name_missing.7z", tree("missing", {"manifest.json": b'{"launchName": "gone.exe"}',
-                                                      "app.exe": PROGRAM})),
+    (seven("launch_name_missing.7z",
+           tree("missing", {"manifest.json": b'{"launchName": "gone.exe"}', "app.exe": PROGRAM})),
      "item 'manifest.json': \"launchName\" 'gone.exe' names no file of the archive"),
-    (seven("launch_name_outside.7z", tree("outside", {"manifest.json": b'{"launchName": "../app.exe"}',
-                                                      "app.exe": PROGRAM})),
+    (seven("launch_name_outside.7z",
+           tree("outside", {"manifest.json": b'{"launchName": "../app.exe"}', "app.exe": PROGRAM})),
      "item 'manifest.json': \"launchName\" '../app.exe' is not a file inside the version folder"),
     (seven("device_name.7z", tree("device", dict(app, **{"bin/aux.txt": b"x"}))),
      "item 'bin/aux.txt': its name holds a device name or a ':'"),
@@ -126,8 +127,8 @@ def probe_build(name, payload):
     if configure.returncode != 0:
         failures.append(f"probe {name}: configure failed: {configure.stderr}")
         return None
-    return binary, subprocess.run(["cmake", "--build", binary, "--target", "tavik_embedded_archives"],
-                                  capture_output=True, text=True)
+    build = ["cmake", "--build", binary, "--target", "tavik_embedded_archives"]
+    return binary, subprocess.run(build, capture_output=True, text=True)
 
 
 bad_ready = seven("ready_bzip2.7z", manifest_only, "-m0=BZip2")

@@ -24,7 +24,8 @@ WRes SzFileInput::Open(const char* path) {
 SRes SzFileInput::ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) {
   got = 0;
   Int64 position = static_cast<Int64>(offset);
-  if (offset > static_cast<uint64_t>(INT64_MAX) || File_Seek(&m_positioned, &position, SZ_SEEK_SET) != 0) {
+  if (offset > static_cast<uint64_t>(INT64_MAX) ||
+      File_Seek(&m_positioned, &position, SZ_SEEK_SET) != 0) {
     return SZ_ERROR_READ;
   }
   while (got < size) {
