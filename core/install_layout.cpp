@@ -48,10 +48,18 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath) {
 
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest) {
-  fromManifest = false;
   // A link may point at any folder of the user's; it is never taken for a
-  // version directory, which would be run from, moved or deleted.
-  if (IsLink(directory)) return false;
+  // version directory, which would be moved or deleted.
+  if (IsLink(directory)) {
+    fromManifest = false;
+    return false;
+  }
+  return HoldsProductExecutable(directory, config, exePath, fromManifest);
+}
+
+bool HoldsProductExecutable(const std::wstring& directory, const CProductConfig& config,
+                            std::wstring& exePath, bool& fromManifest) {
+  fromManifest = false;
   if (ReadLaunchName(directory, exePath)) {
     fromManifest = true;
     return true;

@@ -29,9 +29,13 @@ bool ReadLaunchName(const std::wstring& directory, std::wstring& exePath);
 
 // Whether directory holds a product executable: the manifest's launchName
 // (fromManifest set), else exe_file_name, else the first known main executable
-// name present. A link (junction or symbolic link) is never a version
-// directory. fromManifest is cleared first; exePath is left unchanged when the
-// answer is no.
+// name present. directory may be a link. fromManifest is cleared first;
+// exePath is left unchanged when the answer is no.
+bool HoldsProductExecutable(const std::wstring& directory, const CProductConfig& config,
+                            std::wstring& exePath, bool& fromManifest);
+
+// HoldsProductExecutable, except that a link (junction or symbolic link) is
+// never a version directory: what the listings return is moved or deleted.
 bool IsVersionDir(const std::wstring& directory, const CProductConfig& config,
                   std::wstring& exePath, bool& fromManifest);
 

@@ -35,9 +35,19 @@ int ExtractResourceToFile(HMODULE module, WORD id, const wchar_t* type, const st
   if (size == 0) return -4;
   const void* bytes = ::LockResource(loaded);
   if (bytes == nullptr) return -5;
-  DWORD written = 0;
-  if (!::WriteFile(file.get(), bytes, size, &written, nullptr)) return -6;
-  if (written != size) return -7;
+  // A short write is not a failure by itself (Wine answers one when the
+  // volume fills up): the write of the rest names the cause.
+  const BYTE* next = static_cast<const BYTE*>(bytes);
+  for (DWORD left = size; left > 0;) {
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), next, left, &written, nullptr)) return -6;
+    if (written == 0) {
+      ::SetLastError(ERROR_DISK_FULL);
+      return -7;
+    }
+    next += written;
+    left -= written;
+  }
   return 0;
 }
 

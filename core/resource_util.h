@@ -17,7 +17,9 @@ int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::stri
 // overwritten) before the resource is looked at, so it exists, possibly empty,
 // after any result but -1. Returns 0 on success, -1 the file cannot be
 // created, -2 resource not found, -3 cannot be loaded, -4 empty, -5 cannot be
-// locked, -6 the write fails, -7 fewer bytes written than the resource holds.
+// locked, -6 the write fails, -7 a write made no progress (a full volume). On
+// -1, -6 and -7 the thread's last error is the failed call's (-7:
+// ERROR_DISK_FULL).
 int ExtractResourceToFile(HMODULE module, WORD id, const wchar_t* type, const std::wstring& path);
 
 }  // namespace Utils

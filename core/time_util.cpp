@@ -15,13 +15,16 @@ FILETIME FileTimeFromTicks(uint64_t ticks) {
   return time;
 }
 
+uint64_t GetCurrentTicks() {
+  FILETIME now = {};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 uint64_t GetCurrentTimeMs() {
   // FILETIME counts 100 ns steps since 1601-01-01.
   constexpr uint64_t kEpochDifferenceMs = 11644473600000ULL;
-  FILETIME now = {};
-  ::GetSystemTimeAsFileTime(&now);
-  const uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return ticks / 10000 - kEpochDifferenceMs;
+  return GetCurrentTicks() / 10000 - kEpochDifferenceMs;
 }
 
 std::wstring FormatTime(uint64_t ms, bool withTime, bool withMs) {

@@ -19,6 +19,9 @@ std::wstring FormatTime(uint64_t ms, bool withTime, bool withMs);
 // A FILETIME holding ticks (100-nanosecond units since 1601-01-01).
 FILETIME FileTimeFromTicks(uint64_t ticks);
 
+// The current UTC time in ticks.
+uint64_t GetCurrentTicks();
+
 // FormatTime of GetCurrentTimeMs.
 std::wstring GetCurrentTimeString(bool withTime, bool withMs);
 

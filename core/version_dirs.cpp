@@ -67,9 +67,11 @@ bool FindCurrentVersionDir(const CProductConfig& config, const std::wstring& ins
   bool manifest = false;
   const std::wstring named = ReadVersionFile(installRoot);
   // The name in the version file, then the configured name, before any scan.
+  // Either may be a link: a user who moved the version directory to another
+  // drive leaves one in its place. Only starting goes through it.
   for (const std::wstring& candidate : {named, config.m_versionDirName}) {
     if (candidate.empty()) continue;
-    if (IsVersionDir(PathJoin(installRoot, candidate), config, exe, manifest)) {
+    if (HoldsProductExecutable(PathJoin(installRoot, candidate), config, exe, manifest)) {
       versionDirName = candidate;
       exePath = exe;
       fromManifest = manifest;

@@ -22,7 +22,8 @@ void ForEachSubdirectory(const std::wstring& directory,
 int CompareVersionDirNames(const std::wstring& a, const std::wstring& b);
 
 // The current version directory of installRoot: the one "tavik.ini" names,
-// else version_dir_name, else the newest version directory found (of names
+// else version_dir_name (either may be a link to a folder elsewhere), else
+// the newest version directory found, links passed over (of names
 // that compare equal the first found keeps the name and the last found
 // supplies the executable). False, with the outputs untouched, when there is
 // none.

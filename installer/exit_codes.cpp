@@ -1,6 +1,7 @@
 #include "exit_codes.h"
 
 #include "install_app.h"
+#include "install_procedure.h"
 
 namespace InstallerExit {
 
@@ -33,7 +34,10 @@ int InRange(int base, int lowest, int result) {
 int ExitCodeOf(const std::wstring& command, bool commandRan, int result) {
   if (result == 0 || !IsCommandLineRun(command)) return kSuccess;
   if (!commandRan) return StartupExitCode(result);
-  if (command == L"quiet_install") return InRange(10, -8, result);
+  if (command == L"quiet_install") {
+    if (result == InstallUtils::kInstallAnotherInstallRunning) return kAnotherInstallRunning;
+    return InRange(10, -9, result);
+  }
   if (command == L"pack") return InRange(20, -8, result);
   if (command == L"unpack") return InRange(kUnpackBase, -7, result);
   if (command == L"unzip") return InRange(kUnzipBase, -7, result);

@@ -4,6 +4,10 @@
 // failures; the window's run ends with 0 as it always did. Each number names
 // one failure of this program and keeps that meaning for good; numbers stay
 // below 256 because a Unix shell that starts the program sees only one byte.
+// The one deliberate exception is 1618, "another install is running":
+// Windows Installer's code for it, which deployment tools read through
+// GetExitCodeProcess and take as "try again later" (a Unix shell under Wine
+// sees 1618 & 255 = 82).
 #pragma once
 
 #include <string>
@@ -23,7 +27,7 @@ constexpr int kSkinFailed = 4;
 constexpr int kRelaunchedAsDesktopUser = 5;
 constexpr int kRelaunchedAsAdmin = 6;
 
-// quiet_install: the install procedure's results -1 to -8.
+// quiet_install: the install procedure's results -1 to -9.
 constexpr int kInstallReleaseArchivesFailed = 11;
 constexpr int kInstallSmallArchiveFailed = 12;
 constexpr int kInstallPayloadFailed = 13;
@@ -32,6 +36,7 @@ constexpr int kInstallReleaseUninstallerFailed = 15;
 constexpr int kInstallReleaseLauncherFailed = 16;
 constexpr int kInstallVersionFileFailed = 17;
 constexpr int kInstallDesktopShortcutFailed = 18;
+constexpr int kInstallNotEnoughSpace = 19;
 
 // pack: its steps' results -1 to -8.
 constexpr int kPackArchiveMissing = 21;
@@ -53,6 +58,9 @@ constexpr int kUnzipBase = 40;
 // GUID in braces; nothing was changed.
 constexpr int kMsiGuidInvalid = 50;
 
+// quiet_install: another install, uninstall or launcher tidy-up of the
+// product held the install lock for the whole wait; nothing was changed.
+constexpr int kAnotherInstallRunning = 1618;
 // A failure result the list above does not know (never expected).
 constexpr int kOtherFailure = 99;
 

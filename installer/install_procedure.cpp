@@ -13,16 +13,18 @@
 #include "deprecated_entries.h"
 #include "directory_util.h"
 #include "file_util.h"
-#include "format.h"
 #include "install_folder_check.h"
 #include "install_layout.h"
+#include "install_lock.h"
 #include "install_root.h"
+#include "install_space.h"
 #include "delete_data_task.h"
 #include "directory_size.h"
 #include "known_folders.h"
 #include "lock_holders.h"
 #include "log.h"
 #include "payload_7z.h"
+#include "parked_dirs.h"
 #include "path_util.h"
 #include "registry_records.h"
 #include "registry_util.h"
@@ -32,7 +34,7 @@
 #include "shortcut_finder.h"
 #include "string_util.h"
 #include "unique_resource.h"
-#include "version_dirs.h"
+#include "version_swap.h"
 #include "zip/unzip_file.h"
 
 namespace InstallUtils {
@@ -40,10 +42,9 @@ namespace {
 
 constexpr DWORD kLockHolderWaitMs = 15000;
 constexpr DWORD kSimulatedStepMs = 55;
-// The version directory is extracted under its name + this suffix, and the
-// old one parked under its name + the infix + a number until it is deleted.
+// The version directory is extracted under its name + this suffix; the old
+// one is parked (parked_dirs.h) until it is deleted.
 constexpr wchar_t kStagingSuffix[] = L".tmp";
-constexpr wchar_t kParkedInfix[] = L".todelete-";
 
 int LastError() { return static_cast<int>(::GetLastError()); }
 
@@ -119,13 +120,15 @@ class InstallRun {
   int Fail(int result) {
     // Before the report: the install window's failure prompt ends the process.
     m_released.Remove();
-    Report(-1, g_app->GetString("Tavik_Installer_CloseAntivirusNote"));
+    Report(-1, FailureMessage(result));
     return result;
   }
+  static std::wstring FailureMessage(int result);
+  int TakeInstallLock();
+  int CheckFreeSpace();
   int ReleaseArchives();
   int FillVersionDirectory();
   void RemoveUnfinishedVersionDirs(const std::wstring& staging);
-  bool ReplaceVersionDirectory(const std::wstring& staging);
   void RenameMainExecutable();
   void DeleteOldLaunchers();
   bool CreateShortcuts(bool anyRemoved, int* result);
@@ -133,6 +136,7 @@ class InstallRun {
 
   const CInstallConfig* m_config;
   ProgressCallback m_callback;
+  Utils::CInstallLock m_lock;
   const CProductConfig& m_product = g_app->GetConfig();
 
   std::wstring m_root;
@@ -148,6 +152,47 @@ class InstallRun {
   std::wstring m_uninstaller;
   std::wstring m_appUserModelId;
 };
+
+std::wstring InstallRun::FailureMessage(int result) {
+  if (result == kInstallNotEnoughSpace) return g_app->GetString("Tavik_Installer_NoSpaceDiskError");
+  if (result == kInstallAnotherInstallRunning) {
+    return Utils::FormatString(g_app->GetString("Tavik_Installer_AlreadyInstallingNote").c_str(),
+                               g_app->GetProductName().c_str());
+  }
+  return g_app->GetString("Tavik_Installer_CloseAntivirusNote");
+}
+
+int InstallRun::TakeInstallLock() {
+  switch (m_lock.Acquire(m_product.m_productInfoKey, Utils::kInstallLockWaitMs,
+                         L"InstallUtils::Install")) {
+    case Utils::CInstallLock::Outcome::kAcquired:
+      return kInstallOk;
+    case Utils::CInstallLock::Outcome::kBusy:
+      LogError(L"InstallUtils::Install failed, another install of the product is running");
+      return Fail(kInstallAnotherInstallRunning);
+    case Utils::CInstallLock::Outcome::kFailed:
+      // Logged; without the lock the install runs as it did before there was one.
+      return kInstallOk;
+  }
+  return kInstallOk;
+}
+
+int InstallRun::CheckFreeSpace() {
+  const std::optional<uint64_t> needed =
+      RequiredInstallBytes(m_root, m_temp, !m_reuseUnzipped);
+  const std::optional<uint64_t> available = FreeBytesFor(m_root);
+  if (!needed || !available) {
+    LogWarn(L"InstallUtils::Install, free space of '%s' not checked, the %s cannot be read",
+            m_root.c_str(), needed ? L"volume's free space" : L"payload's size");
+    return kInstallOk;
+  }
+  if (*available >= *needed) return kInstallOk;
+  LogError(L"InstallUtils::Install failed, not enough space for '%s': %llu bytes free, %llu bytes "
+           L"needed",
+           m_root.c_str(), static_cast<unsigned long long>(*available),
+           static_cast<unsigned long long>(*needed));
+  return Fail(kInstallNotEnoughSpace);
+}
 
 int InstallRun::ReleaseArchives() {
   m_archiveDir = m_temp;
@@ -198,12 +243,20 @@ int InstallRun::FillVersionDirectory() {
   RemoveUnfinishedVersionDirs(staging);
   const std::wstring archive = m_archiveDir + L"tavik.zip";
   LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), staging.c_str());
-  const bool extracted = Utils::Is7zFile(archive)
-                             ? Utils::Un7zFile(archive, staging, m_callback, 20, 90)
-                             : Utils::UnzipFile(archive, staging, m_callback, 20, 90);
+  // The 7z extraction's writers run on threads of their own: the error of
+  // the call that failed comes back with the result, not in this thread's
+  // last error.
+  unsigned long error = 0;
+  bool extracted = false;
+  if (Utils::Is7zFile(archive)) {
+    extracted = Utils::Un7zFile(archive, staging, m_callback, 20, 90, &error);
+  } else {
+    extracted = Utils::UnzipFile(archive, staging, m_callback, 20, 90);
+    error = ::GetLastError();
+  }
   if (!extracted) {
     LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
-             staging.c_str(), LastError());
+             staging.c_str(), static_cast<int>(error));
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
@@ -214,55 +267,27 @@ int InstallRun::FillVersionDirectory() {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
-  if (!ReplaceVersionDirectory(staging)) {
+  const std::wstring placed = SwapInVersionDirectory(staging, m_versionDir);
+  if (placed.empty()) {
     Utils::DeleteDirectoryTree(staging);
     return Fail(kInstallPayloadFailed);
   }
+  // Beside a held installed version, the new one has a name of its own,
+  // which the version file then records.
+  m_versionDir = placed;
+  m_versionName = Utils::GetFileName(placed, true);
   return kInstallOk;
 }
 
 void InstallRun::RemoveUnfinishedVersionDirs(const std::wstring& staging) {
-  // Left by an install that was ended part-way: its staging directory and an
-  // old version directory parked but not yet deleted.
+  // Left by an install that was ended part-way: its staging directory and
+  // old version directories parked but not yet deleted (by this installer or
+  // the launcher).
   if (Utils::PathExists(staging)) Utils::DeleteDirectoryTree(staging);
-  const std::wstring parkedPrefix = m_versionName + kParkedInfix;
-  Utils::ForEachSubdirectory(m_root, [&](const std::wstring& name) {
-    if (_wcsnicmp(name.c_str(), parkedPrefix.c_str(), parkedPrefix.size()) != 0) return;
-    const std::wstring parked = Utils::PathJoin(m_root, name);
+  Utils::ForEachParkedDirectory(m_root, [](const std::wstring& parked) {
     LogInfo(L"InstallUtils::Install delete target directory '%s'", parked.c_str());
     Utils::DeleteDirectoryTree(parked);
   });
-}
-
-bool InstallRun::ReplaceVersionDirectory(const std::wstring& staging) {
-  // A link in the version directory's place may point at any folder of the
-  // user's: it is only ever removed as a link, never moved or emptied.
-  if (Utils::IsLink(m_versionDir) && !Utils::RemoveLink(m_versionDir)) {
-    LogError(L"InstallUtils::Install failed, version directory '%s' is a link that cannot be "
-             L"replaced, error=%d",
-             m_versionDir.c_str(), LastError());
-    return false;
-  }
-  std::wstring parked;
-  if (Utils::PathExists(m_versionDir)) {
-    parked = m_versionDir + Utils::FormatString(L"%s%llu", kParkedInfix,
-                                                static_cast<unsigned long long>(::GetTickCount64()));
-    LogInfo(L"InstallUtils::Install delete target directory '%s'", m_versionDir.c_str());
-    if (!::MoveFileExW(m_versionDir.c_str(), parked.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
-               m_versionDir.c_str(), parked.c_str(), LastError());
-      return false;
-    }
-  }
-  if (!::MoveFileExW(staging.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
-             staging.c_str(), m_versionDir.c_str(), LastError());
-    // The old version goes back where the launcher looks for it.
-    if (!parked.empty()) ::MoveFileExW(parked.c_str(), m_versionDir.c_str(), MOVEFILE_WRITE_THROUGH);
-    return false;
-  }
-  if (!parked.empty()) Utils::DeleteDirectoryTree(parked);
-  return true;
 }
 
 void InstallRun::RenameMainExecutable() {
@@ -406,6 +431,8 @@ int InstallRun::Run() {
              m_root.c_str(), refusal.c_str());
     return Fail(kInstallRootRefused);
   }
+  if (int result = TakeInstallLock(); result != kInstallOk) return result;
+  if (int result = CheckFreeSpace(); result != kInstallOk) return result;
   Report(3);
 
   CleanDeprecatedUninstallInfo(m_uninstaller);

@@ -6,8 +6,12 @@
 //
 // Progress goes to the callback on the calling thread: 0..99 percent (never
 // decreasing), 100 once at the end with the launcher's path, -1 with a
-// localised message on a failure that ends the install. An empty callback
-// logs the reports instead.
+// localised message on a failure that ends the install (the space error, the
+// second-installer note, or the general failure note). An empty callback logs
+// the reports instead.
+//
+// The whole run holds the product's install lock (install_lock.h), waiting
+// for it at most Utils::kInstallLockWaitMs.
 #pragma once
 
 #include "install_config.h"
@@ -27,6 +31,12 @@ constexpr int kInstallReleaseUninstallerFailed = -5;
 constexpr int kInstallReleaseLauncherFailed = -6;
 constexpr int kInstallVersionFileFailed = -7;
 constexpr int kInstallDesktopShortcutFailed = -8;
+// The volume of the install root has less free space than the payload needs;
+// nothing was changed.
+constexpr int kInstallNotEnoughSpace = -9;
+// Another run held the product's install lock for the whole wait; nothing was
+// changed.
+constexpr int kInstallAnotherInstallRunning = -10;
 
 // Resources of the installer's own module.
 constexpr unsigned short kPayloadResourceId = 133;  // type "ZIP": the 7z payload

@@ -32,7 +32,7 @@ class CReporter {
   void* m_context;
 };
 
-void ReportResult(const CReporter& report, SRes result, WRes readError, int progressTo) {
+void ReportResult(const CReporter& report, SRes result, DWORD readError, int progressTo) {
   switch (result) {
     case SZ_OK: report(progressTo, "Everything is Ok"); break;
     case SZ_ERROR_MEM: report(-1, "cannot allocate memory"); break;
@@ -69,6 +69,14 @@ SzExtractionResult ExtractItems(const C7zArchive& archive, const std::wstring& d
 
 int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
               int progressFrom, int progressTo, void* context) {
+  return Extract7z(archivePath, destDir, report, progressFrom, progressTo, context, nullptr);
+}
+
+int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
+              int progressFrom, int progressTo, void* context, DWORD* systemError) {
+  DWORD unused = 0;
+  if (systemError == nullptr) systemError = &unused;
+  *systemError = 0;
   const CReporter say(report, context);
   if (progressFrom < 0 || progressFrom >= progressTo || progressTo > 100) {
     say(-1, "error parameter");
@@ -91,6 +99,7 @@ int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extr
   {
     C7zArchive archive;
     if (const WRes opened = archive.OpenFile(archivePath); opened != 0) {
+      *systemError = static_cast<DWORD>(opened);
       say(-1, SystemErrorText("cannot open input file", opened));
       return static_cast<int>(opened);
     }
@@ -102,25 +111,30 @@ int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extr
         outcome.result = SZ_ERROR_MEM;
       }
     } else {
-      outcome.readError = archive.ReadError();
+      outcome.systemError = static_cast<DWORD>(archive.ReadError());
     }
   }
   if (!outcome.failureText.empty()) say(-1, outcome.failureText);
   const SRes result = outcome.result;
-  ReportResult(say, result, outcome.readError, progressTo);
+  ReportResult(say, result, outcome.systemError, progressTo);
+  *systemError = result == SZ_OK ? 0 : outcome.systemError;
   return result;
 }
 
 namespace Utils {
 
 bool Un7zFile(const std::wstring& archivePath, const std::wstring& destDir,
-              const ProgressCallback& callback, int progressFrom, int progressTo) {
+              const ProgressCallback& callback, int progressFrom, int progressTo,
+              unsigned long* systemError) {
   const Extract7zReport forward = [](int progress, const char* text, void* context) {
     const ProgressCallback& target = *static_cast<const ProgressCallback*>(context);
     if (target) target(progress, Utf8ToWide(text));
   };
-  return Extract7z(archivePath, destDir, forward, progressFrom, progressTo,
-                   const_cast<ProgressCallback*>(&callback)) == 0;
+  DWORD error = 0;
+  const int result = Extract7z(archivePath, destDir, forward, progressFrom, progressTo,
+                               const_cast<ProgressCallback*>(&callback), &error);
+  if (systemError != nullptr) *systemError = error;
+  return result == 0;
 }
 
 }  // namespace Utils

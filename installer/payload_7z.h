@@ -30,12 +30,20 @@ using Extract7zReport = void (*)(int progress, const char* text, void* context);
 // yet checked, is deleted. report may be null.
 int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
               int progressFrom, int progressTo, void* context);
+// The same; *systemError receives the system error of the call that failed
+// (opening or reading the archive, creating, writing or closing an output
+// file, on whichever thread made it), 0 on success or when the failure has no
+// system cause (damaged data, memory).
+int Extract7z(const std::wstring& archivePath, const std::wstring& destDir, Extract7zReport report,
+              int progressFrom, int progressTo, void* context, unsigned long* systemError);
 
 namespace Utils {
 
 // Extract7z with its texts converted to wide and passed to callback (which may
-// be empty). True when Extract7z returned 0.
+// be empty). True when Extract7z returned 0; systemError (when given) as
+// Extract7z gives it.
 bool Un7zFile(const std::wstring& archivePath, const std::wstring& destDir,
-              const ProgressCallback& callback, int progressFrom, int progressTo);
+              const ProgressCallback& callback, int progressFrom, int progressTo,
+              unsigned long* systemError = nullptr);
 
 }  // namespace Utils

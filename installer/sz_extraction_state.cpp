@@ -2,13 +2,13 @@
 
 #include <chrono>
 
-void SzExtractionState::Fail(SRes result, std::string text, DWORD readError) {
+void SzExtractionState::Fail(SRes result, std::string text, DWORD systemError) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_result != SZ_OK) return;
     m_result = result;
     m_failureText = std::move(text);
-    m_readError = readError;
+    m_systemError = systemError;
     m_stopped.store(true, std::memory_order_release);
   }
   m_changed.notify_all();
@@ -24,9 +24,9 @@ std::string SzExtractionState::FailureText() const {
   return m_failureText;
 }
 
-DWORD SzExtractionState::ReadError() const {
+DWORD SzExtractionState::SystemError() const {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_readError;
+  return m_systemError;
 }
 
 void SzExtractionState::ItemDone(uint32_t item) {

@@ -30,13 +30,14 @@ class SzExtractionState {
       : m_budget(memoryBudget), m_running(workers) {}
 
   // Records the first failure and stops every thread; later ones are dropped.
-  // text is reported before the result's own text (may be empty); readError
-  // is the system error of a failed archive read.
-  void Fail(SRes result, std::string text = {}, DWORD readError = 0);
+  // text is reported before the result's own text (may be empty);
+  // systemError is the system error of the failed call (an archive read, an
+  // output file's creation, write or close), read on the thread that made it.
+  void Fail(SRes result, std::string text = {}, DWORD systemError = 0);
   bool Stopped() const { return m_stopped.load(std::memory_order_acquire); }
   SRes Result() const;
   std::string FailureText() const;
-  DWORD ReadError() const;
+  DWORD SystemError() const;
 
   // An item's file is complete and checked: it is reported next.
   void ItemDone(uint32_t item);
@@ -56,7 +57,7 @@ class SzExtractionState {
   std::atomic<bool> m_stopped{false};
   SRes m_result = SZ_OK;
   std::string m_failureText;
-  DWORD m_readError = 0;
+  DWORD m_systemError = 0;
   std::vector<uint32_t> m_done;
   const uint64_t m_budget;
   uint64_t m_memoryInUse = 0;

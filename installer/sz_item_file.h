@@ -1,5 +1,6 @@
 // The file of one extracted 7z item: created, written, then given its times
-// and attributes. Each step answers false with the failure's report text.
+// and attributes. Each step answers false with the failure's report text and
+// the system error of the call that failed, read right after that call.
 #pragma once
 
 #include <string>
@@ -7,9 +8,14 @@
 #include "sz_extraction_plan.h"
 #include "unique_resource.h"
 
+struct SzFileFailure {
+  std::string text;
+  DWORD error = 0;
+};
+
 // Creates (or empties) the item's file. Only a file on disk counts, never a
 // device that took the name.
-bool CreateItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::string& failure);
-bool WriteItemBytes(HANDLE file, const Byte* data, size_t size, std::string& failure);
+bool CreateItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, SzFileFailure& failure);
+bool WriteItemBytes(HANDLE file, const Byte* data, size_t size, SzFileFailure& failure);
 // Sets the item's times and attributes and closes the file.
-bool CompleteItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, std::string& failure);
+bool CompleteItemFile(const SzItemPlan& item, Utils::UniqueHandle& file, SzFileFailure& failure);

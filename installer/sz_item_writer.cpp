@@ -89,7 +89,7 @@ void SzItemWriter::Run() {
 
 void SzItemWriter::Write(const SzWriteSegment& segment, const Byte* data) {
   const SzItemPlan& item = m_plan.items[segment.item];
-  std::string failure;
+  SzFileFailure failure;
   if (segment.first) {
     m_item = segment.item;
     if (!CreateItemFile(item, m_file, failure)) return Fail(std::move(failure));
@@ -120,8 +120,8 @@ void SzItemWriter::EndBlock(SRes result) {
   m_waitingForBlock.clear();
 }
 
-void SzItemWriter::Fail(std::string failure) {
-  m_state.Fail(kOutputFileFailed, std::move(failure));
+void SzItemWriter::Fail(SzFileFailure failure) {
+  m_state.Fail(kOutputFileFailed, std::move(failure.text), failure.error);
   DropCurrent();
 }
 

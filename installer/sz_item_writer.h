@@ -18,6 +18,7 @@
 
 #include "sz_extraction_plan.h"
 #include "sz_extraction_state.h"
+#include "sz_item_file.h"
 #include "unique_resource.h"
 
 // A run of bytes of one item inside a batch.
@@ -61,7 +62,7 @@ class SzItemWriter {
   void Run();
   void Write(const SzWriteSegment& segment, const Byte* data);
   void EndBlock(SRes result);
-  void Fail(std::string failure);
+  void Fail(SzFileFailure failure);
   void DropCurrent();
 
   const SzExtractionPlan& m_plan;

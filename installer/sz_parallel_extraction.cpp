@@ -190,9 +190,9 @@ void MakeItemsWithoutData(const SzExtractionPlan& plan, SzExtractionState& state
     }
     if (item.block != Parsing::SzArchive::kNoBlock) continue;
     Utils::UniqueHandle file;
-    std::string failure;
+    SzFileFailure failure;
     if (!CreateItemFile(item, file, failure) || !CompleteItemFile(item, file, failure)) {
-      return state.Fail(kOutputFileFailed, std::move(failure));
+      return state.Fail(kOutputFileFailed, std::move(failure.text), failure.error);
     }
     itemDone(i);
   }
@@ -237,5 +237,5 @@ SzExtractionResult RunParallelExtraction(const C7zArchive& archive, HANDLE archi
     }
   }
   for (const auto& worker : workers) worker->Join();
-  return {state.Result(), state.FailureText(), state.ReadError()};
+  return {state.Result(), state.FailureText(), state.SystemError()};
 }

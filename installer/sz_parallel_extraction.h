@@ -23,7 +23,7 @@ struct SzExtractionLimits {
 struct SzExtractionResult {
   SRes result = SZ_OK;
   std::string failureText;  // reported before the result's own text, if any
-  DWORD readError = 0;      // the system error of a failed archive read
+  DWORD systemError = 0;    // of the failed archive read or output file call
 };
 
 // Calls itemDone(item) on the calling thread for each item once its file is

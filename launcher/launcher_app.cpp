@@ -6,8 +6,10 @@
 #include <cwchar>
 
 #include "delete_data_task.h"
+#include "directory_util.h"
 #include "error_box.h"
 #include "format.h"
+#include "install_lock.h"
 #include "known_folders.h"
 #include "log.h"
 #include "network_check.h"
@@ -33,7 +35,16 @@ int CLauncherApp::Run(const wchar_t* commandLine) {
   if (startup != 0) return startup;
   m_command = GetOption(L"command");
 
+  // Never waited for: the application starts at once, and the layout repairs
+  // and tidy-up wait for the next launch when an install is under way.
+  Utils::CInstallLock lock;
+  m_mayChangeLayout = lock.Acquire(m_config.m_productInfoKey, 0, L"CLauncherApp::Run") !=
+                      Utils::CInstallLock::Outcome::kBusy;
   if (!_LaunchExe(commandLine)) return kResultLaunchFailed;
+  if (!m_mayChangeLayout) {
+    LogInfo(L"CLauncherApp::Run, an install is running, tidy-up skipped");
+    return 0;
+  }
   // The application is already starting; nothing below can stop it.
   _WriteVersionFile();
   UpdateDeprecatedPinnedTaskBar();
@@ -50,7 +61,7 @@ bool CLauncherApp::_LaunchExe(const wchar_t* commandLine) {
     ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK);
   }
   const uint64_t startTime = Utils::GetCurrentTimeMs();
-  Utils::CreateDeleteDataTask(m_config, m_installDir);
+  if (m_mayChangeLayout) Utils::CreateDeleteDataTask(m_config, m_installDir);
 
   bool fromManifest = false;
   if (!Utils::FindCurrentVersionDir(m_config, m_installDir, m_versionName, m_mainExePath,
@@ -60,8 +71,16 @@ bool CLauncherApp::_LaunchExe(const wchar_t* commandLine) {
     return false;
   }
   LogInfo(L"CLauncherApp::_LaunchExe, found exe '%s'", m_mainExePath.c_str());
-  _MoveVersionDir();
-  if (!fromManifest) m_mainExePath = _RenameMainExe(m_mainExePath);
+  const std::wstring versionDir = Utils::PathJoin(m_installDir, m_versionName);
+  if (Utils::IsLink(versionDir)) {
+    // Moved elsewhere by the user: started where the link leads, and nothing
+    // is moved or renamed through it.
+    LogInfo(L"CLauncherApp::_LaunchExe, version directory '%s' is a link, layout kept",
+            versionDir.c_str());
+  } else if (m_mayChangeLayout) {
+    _MoveVersionDir();
+    if (!fromManifest) m_mainExePath = _RenameMainExe(m_mainExePath);
+  }
   m_mainExeDir = Utils::GetDirectory(m_mainExePath);
 
   std::wstring command =

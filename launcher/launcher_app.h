@@ -51,6 +51,9 @@ class CLauncherApp : public CTavikApp {
   std::wstring m_installDir;
   std::wstring m_currentExePath;
   std::wstring m_currentExeName;
+  // False while an install or uninstall holds the product's install lock:
+  // the launch then starts what it finds and changes nothing in the root.
+  bool m_mayChangeLayout = true;
 };
 
 // The launcher's application object; null outside its lifetime.

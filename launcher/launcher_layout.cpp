@@ -5,11 +5,10 @@
 #include <cwchar>
 
 #include "directory_util.h"
-#include "format.h"
 #include "launcher_app.h"
 #include "log.h"
+#include "parked_dirs.h"
 #include "path_util.h"
-#include "time_util.h"
 
 namespace {
 
@@ -50,9 +49,7 @@ void CLauncherApp::_MoveVersionDir() {
   if (Utils::PathExists(target)) {
     // Parked, not deleted: the stale-directory step removes it after the
     // launch, and whatever is still open in it stays behind harmlessly.
-    const long long seconds = static_cast<long long>(Utils::GetCurrentTimeMs() / 1000);
-    MoveLogged(target, Utils::PathJoin(m_installDir, Utils::FormatString(
-                                                         L"%s-%lld", L"app.todelete", seconds)));
+    MoveLogged(target, Utils::MakeParkedName(target));
   }
   const std::wstring source = Utils::PathJoin(m_installDir, m_versionName);
   if (!MoveLogged(source, target)) return;

@@ -14,6 +14,7 @@
 #include "install_layout.h"
 #include "launcher_app.h"
 #include "log.h"
+#include "parked_dirs.h"
 #include "path_util.h"
 #include "registry_records.h"
 #include "registry_util.h"
@@ -47,6 +48,12 @@ void CLauncherApp::_DeleteOldVersionDirs() {
     LogInfo(L"Delete directory %s", dir.c_str());
     Utils::DeleteDirectoryTree(dir);
   }
+  // Parked directories whose executable is already gone (a deletion cut
+  // short) are no version directories any more, and still the installation's.
+  Utils::ForEachParkedDirectory(m_installDir, [](const std::wstring& dir) {
+    LogInfo(L"Delete directory %s", dir.c_str());
+    Utils::DeleteDirectoryTree(dir);
+  });
   std::vector<std::wstring> emptyDirs;
   Utils::ListEmptySubdirs(m_installDir, emptyDirs);
   for (const std::wstring& dir : emptyDirs) {

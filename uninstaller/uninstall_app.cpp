@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "format.h"
 #include "install_layout.h"
+#include "install_lock.h"
 #include "known_folders.h"
 #include "log.h"
 #include "path_util.h"
@@ -119,6 +120,21 @@ int CUninstallApp::_RunUninstall() {
   // or another case, it must still find the processes and files it removes.
   installRoot = Utils::CanonicalPath(installRoot);
 
+  // An install under way would leave a half-made installation behind this
+  // removal, or put files back into the root it removes: one at a time. A
+  // lock that cannot be made (logged) leaves the removal as it was without it.
+  Utils::CInstallLock lock;
+  if (lock.Acquire(m_config.m_productInfoKey, Utils::kInstallLockWaitMs,
+                   L"CUninstallApp::_RunUninstall") == Utils::CInstallLock::Outcome::kBusy) {
+    LogError(L"CUninstallApp::_RunUninstall another install is running, cancel uninstall");
+    if (!quiet) {
+      const std::wstring text = Utils::FormatString(
+          GetString("Tavik_Installer_AlreadyInstallingNote").c_str(), productName.c_str());
+      ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    return UninstallerExit::kAnotherInstallRunning;
+  }
+
   std::wstring versionFile;
   if (!Utils::HasVersionFile(installRoot, &versionFile)) {
     LogError(L"CUninstallApp::_RunUninstall not find tavik.ini at '%s', cancel uninstall",
@@ -132,6 +148,7 @@ int CUninstallApp::_RunUninstall() {
   }
 
   const int result = UninstallUtils::Uninstall(installRoot, ProgressCallback());
+  lock.Release();  // not held while the result message waits for the user
   if (!quiet) {
     const std::wstring text = Utils::FormatString(
         GetString("Tavik_Installer_ProgramUninstalled").c_str(), productName.c_str());

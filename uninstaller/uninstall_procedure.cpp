@@ -13,6 +13,7 @@
 #include "known_folders.h"
 #include "lock_holders.h"
 #include "log.h"
+#include "parked_dirs.h"
 #include "path_util.h"
 #include "process_control.h"
 #include "process_finder.h"
@@ -192,6 +193,11 @@ void RemoveVersionDirectories(const CProductConfig& config, const UninstallPaths
     LogInfo(L"UninstallUtils::Uninstall remove other version directory '%s'", dir.c_str());
     Utils::DeleteDirectoryTree(dir);
   }
+  // What an update or a launch parked and had not deleted yet.
+  Utils::ForEachParkedDirectory(root, [](const std::wstring& dir) {
+    LogInfo(L"UninstallUtils::Uninstall remove parked directory '%s'", dir.c_str());
+    Utils::DeleteDirectoryTree(dir);
+  });
 }
 
 void RemoveRootFiles(const CProductConfig& config, const UninstallPaths& paths,
@@ -242,9 +248,11 @@ int Uninstall(const std::wstring& installRoot, ProgressCallback callback) {
   const UninstallPaths paths = ComputePaths(config, g_app->GetProductName(), installRoot);
   callback(4, L"");
 
-  // Records and shortcuts first, while the installed files still exist.
-  DeleteFileLogged(L"UninstallUtils::Uninstall remove uninstaller '%s'", paths.uninstaller);
+  // Records and shortcuts first, while the installed files still exist; the
+  // entry before the uninstaller it names, so that a run ended here never
+  // leaves an entry whose uninstaller is gone.
   Utils::RemoveUninstallEntry(config.m_uninstallKey);
+  DeleteFileLogged(L"UninstallUtils::Uninstall remove uninstaller '%s'", paths.uninstaller);
   LogInfo(L"UninstallUtils::Uninstall remove auto run '%s'", config.m_autolaunchKey.c_str());
   Utils::RemoveAutoRun(config.m_autolaunchKey);
   LogInfo(L"UninstallUtils::Uninstall remove registry '%s'", paths.productKey.c_str());

@@ -44,9 +44,12 @@ Text MakeSafeArchivePath(Text path) {
   return path;
 }
 
-Text ZipEntryName(const unsigned char* stored, size_t length) {
-  length = (std::min)(length, kZipMaxNameBytes);
-  Text name = Utf8ToText(std::string_view(reinterpret_cast<const char*>(stored), length));
+Text ZipEntryName(const unsigned char* stored, size_t length, bool utf8Flag) {
+  const std::string_view whole(reinterpret_cast<const char*>(stored), length);
+  // Judged on the whole name: the cut below may split a sequence.
+  const bool utf8 = utf8Flag || IsValidUtf8(whole);
+  const std::string_view kept = whole.substr(0, kZipMaxNameBytes);
+  Text name = utf8 ? Utf8ToText(kept) : Cp437ToText(kept);
   const size_t terminator = name.find(u'\0');
   if (terminator != Text::npos) name.erase(terminator);
   return MakeSafeArchivePath(std::move(name));

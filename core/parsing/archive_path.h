@@ -19,7 +19,10 @@ Text MakeSafeArchivePath(Text path);
 constexpr size_t kZipMaxNameBytes = 259;
 
 // The name of a ZIP entry as the reader gives it: the first kZipMaxNameBytes
-// stored bytes as UTF-8, up to any null character, made safe.
-Text ZipEntryName(const unsigned char* stored, size_t length);
+// stored bytes, up to any null character, made safe. The bytes are UTF-8 when
+// the entry says so (utf8Flag, general-purpose bit 11) or when the whole
+// stored name is well-formed UTF-8; otherwise they are in the format's
+// default code page, IBM 437, as older tools and Windows' own wrote them.
+Text ZipEntryName(const unsigned char* stored, size_t length, bool utf8Flag);
 
 }  // namespace Parsing

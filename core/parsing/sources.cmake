@@ -27,4 +27,5 @@ set(TAVIK_PARSING_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/zip_entry_data.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/zip_input.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/zip_records.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/zip_refusal.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/zip_times.cpp")

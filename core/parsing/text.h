@@ -19,6 +19,14 @@ using TextView = std::u16string_view;
 // nulls are kept.
 Text Utf8ToText(std::string_view utf8);
 
+// Whether every byte belongs to a well-formed UTF-8 sequence (no overlong
+// forms, surrogates or code points above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Bytes in IBM code page 437 (the ZIP format's default for names): 0x00-0x7F
+// as ASCII, 0x80-0xFF as the code page's letters, symbols and box drawing.
+Text Cp437ToText(std::string_view bytes);
+
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string TextToUtf8(TextView text);
 

@@ -1,6 +1,9 @@
 #include "parsing/zip_directory.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <exception>
 #include <new>
 
 #include "parsing/archive_path.h"
@@ -36,34 +39,114 @@ bool FindEndRecord(ZipInput& input, uint64_t& position) {
   return false;
 }
 
-}  // namespace
+// When a ZIP64 locator directly precedes the end record at position, replaces
+// end by the ZIP64 end record and moves recordPosition to it.
+bool ReadZip64End(ZipInput& input, uint64_t position, ZipEndRecord& end, uint64_t& recordPosition,
+                  ZipRefusalCause& cause) {
+  unsigned char bytes[kZip64LocatorSize];
+  ZipZip64Locator locator;
+  if (position < kZip64LocatorSize ||
+      input.ReadAt(position - kZip64LocatorSize, bytes, sizeof(bytes)) != kZipResultOk ||
+      !ParseZip64Locator(bytes, locator)) {
+    return true;  // no locator: the end record's values stand
+  }
+  if (locator.m_recordDisk != 0 || locator.m_diskCount > 1) {
+    cause = ZipRefusalCause::kSpansDisks;
+    return false;
+  }
+  // Directly before the locator (its usual place, found even when other data
+  // precedes the archive), or where its writer said it put it.
+  const uint64_t locatorPosition = position - kZip64LocatorSize;
+  const uint64_t candidates[] = {
+      locatorPosition >= kZip64EndRecordSize ? locatorPosition - kZip64EndRecordSize : UINT64_MAX,
+      locator.m_recordOffset};
+  unsigned char record[kZip64EndRecordSize];
+  for (const uint64_t candidate : candidates) {
+    if (candidate > locatorPosition || locatorPosition - candidate < kZip64EndRecordSize) continue;
+    if (input.ReadAt(candidate, record, sizeof(record)) == kZipResultOk &&
+        ParseZip64EndRecord(record, end)) {
+      recordPosition = candidate;
+      return true;
+    }
+  }
+  cause = ZipRefusalCause::kZip64RecordMissing;
+  return false;
+}
 
-ZipResult ReadZipDirectory(ZipInput& input, ZipDirectory& directory) {
+// Whether a directory that does not begin with a file header is one that
+// its writer encrypted: it starts with the archive extra data record, or the
+// first local header says that its values are masked.
+bool LooksEncrypted(ZipInput& input, const ZipDirectory& directory) {
+  const std::vector<unsigned char>& bytes = directory.m_bytes;
+  if (bytes.size() >= 4 && ReadLe32(bytes.data()) == kArchiveExtraDataSignature) return true;
+  unsigned char local[kLocalHeaderSize];
+  return input.ReadAt(directory.m_shift, local, sizeof(local)) == kZipResultOk &&
+         ReadLe32(local) == kLocalHeaderSignature &&
+         (ReadLe16(local + 6) & kFlagMaskedLocalHeader) != 0;
+}
+
+ZipResult ReadDirectory(ZipInput& input, ZipDirectory& directory, ZipRefusalCause& cause) {
   uint64_t position = 0;
   unsigned char record[kEndRecordSize];
-  if (!FindEndRecord(input, position) ||
-      input.ReadAt(position, record, sizeof(record)) != kZipResultOk) {
+  if (!FindEndRecord(input, position)) {
+    cause = ZipRefusalCause::kNotZip;
     return kZipResultOpenFile;
   }
-  const ZipEndRecord end = ParseEndRecord(record);
+  if (input.ReadAt(position, record, sizeof(record)) != kZipResultOk) {
+    cause = ZipRefusalCause::kReadFailed;
+    return kZipResultOpenFile;
+  }
+  ZipEndRecord end = ParseEndRecord(record);
+  uint64_t recordPosition = position;
+  if (!ReadZip64End(input, position, end, recordPosition, cause)) return kZipResultOpenFile;
   if (end.m_diskNumber != 0 || end.m_directoryDisk != 0 || end.m_entriesOnDisk != end.m_entries) {
+    cause = ZipRefusalCause::kSpansDisks;
     return kZipResultOpenFile;
   }
-  const uint64_t directoryEnd = uint64_t{end.m_directoryOffset} + end.m_directorySize;
-  if (directoryEnd > position) return kZipResultOpenFile;
+  if (end.m_directoryOffset > recordPosition ||
+      end.m_directorySize > recordPosition - end.m_directoryOffset) {
+    cause = ZipRefusalCause::kDirectoryOutside;
+    return kZipResultOpenFile;
+  }
+  // Every entry takes a header of at least kCentralHeaderSize bytes.
+  if (end.m_entries > end.m_directorySize / kCentralHeaderSize ||
+      end.m_entries > static_cast<uint64_t>(INT_MAX)) {
+    cause = ZipRefusalCause::kEntryCountWrong;
+    return kZipResultOpenFile;
+  }
   directory = ZipDirectory();
-  directory.m_shift = position - directoryEnd;
+  directory.m_shift = recordPosition - (end.m_directoryOffset + end.m_directorySize);
   try {
-    directory.m_bytes.resize(end.m_directorySize);
-  } catch (const std::bad_alloc&) {
+    if (end.m_directorySize > directory.m_bytes.max_size()) throw std::bad_alloc();
+    directory.m_bytes.resize(static_cast<size_t>(end.m_directorySize));
+  } catch (const std::exception&) {
+    cause = ZipRefusalCause::kOutOfMemory;
     return kZipResultAllocate;
   }
-  if (input.ReadAt(position - end.m_directorySize, directory.m_bytes.data(),
-                   end.m_directorySize) != kZipResultOk) {
+  if (input.ReadAt(recordPosition - end.m_directorySize, directory.m_bytes.data(),
+                   directory.m_bytes.size()) != kZipResultOk) {
+    cause = ZipRefusalCause::kReadFailed;
     return kZipResultOpenFile;
   }
-  directory.m_count = end.m_entries;
+  directory.m_count = static_cast<int>(end.m_entries);
+  if (directory.m_count > 0 && ReadLe32(directory.m_bytes.data()) != kCentralHeaderSignature) {
+    if (LooksEncrypted(input, directory)) {
+      cause = ZipRefusalCause::kDirectoryEncrypted;
+      return kZipResultPassword;
+    }
+    cause = ZipRefusalCause::kDirectoryDamaged;
+    return kZipResultOpenFile;
+  }
   return kZipResultOk;
+}
+
+}  // namespace
+
+ZipResult ReadZipDirectory(ZipInput& input, ZipDirectory& directory, ZipRefusal* why) {
+  ZipRefusalCause cause = ZipRefusalCause::kNone;
+  const ZipResult result = ReadDirectory(input, directory, cause);
+  if (why != nullptr) *why = ZipRefusal{cause, 0};
+  return result;
 }
 
 ZipResult ReadZipEntryRecord(ZipInput& input, ZipDirectory& directory, int index,
@@ -85,12 +168,13 @@ ZipResult ReadZipEntryRecord(ZipInput& input, ZipDirectory& directory, int index
 
   ZipEntryRecord entry;
   entry.m_name = ZipEntryName(bytes + directory.m_walkOffset + kCentralHeaderSize,
-                              header.m_nameLength);
+                              header.m_nameLength, (header.m_flags & kFlagUtf8Name) != 0);
   entry.m_attributes = ZipHostAttributes(header.m_versionMadeBy, header.m_externalAttributes);
   entry.m_dosDate = header.m_dosDate;
   entry.m_dosTime = header.m_dosTime;
 
-  const uint64_t localHeader = uint64_t{header.m_localHeaderOffset} + directory.m_shift;
+  if (header.m_localHeaderOffset > UINT64_MAX - directory.m_shift) return kZipResultRead;
+  const uint64_t localHeader = header.m_localHeaderOffset + directory.m_shift;
   unsigned char local[kLocalHeaderSize];
   uint16_t localNameLength = 0;
   uint16_t localExtraLength = 0;

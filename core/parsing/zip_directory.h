@@ -1,6 +1,7 @@
 // The central directory of a ZIP archive and the walk through its entries.
-// Only single-disk archives without ZIP64 records are read. Whatever precedes
-// the archive is skipped and whatever follows its end record is ignored.
+// Single-disk archives are read, with their ZIP64 end records and extra
+// fields. Whatever precedes the archive is skipped and whatever follows its
+// end record is ignored.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "parsing/text.h"
 #include "parsing/zip_entry_data.h"
 #include "parsing/zip_input.h"
+#include "parsing/zip_refusal.h"
 #include "parsing/zip_times.h"
 
 namespace Parsing {
@@ -23,10 +25,13 @@ struct ZipDirectory {
   size_t m_walkOffset = 0;
 };
 
-// Finds the end record (within the last 65,535 bytes) and reads the central
-// directory. kZipResultOpenFile when the input is not a single-disk archive
-// we can read, kZipResultAllocate when memory runs out.
-ZipResult ReadZipDirectory(ZipInput& input, ZipDirectory& directory);
+// Finds the end record (within the last 65,535 bytes) and, when a ZIP64
+// locator directly precedes it, the ZIP64 end record whose values replace
+// the end record's; then reads the central directory. Results:
+// kZipResultOpenFile when the input is not a single-disk archive we can read,
+// kZipResultPassword when its central directory is encrypted,
+// kZipResultAllocate when memory runs out; why (if given) receives the cause.
+ZipResult ReadZipDirectory(ZipInput& input, ZipDirectory& directory, ZipRefusal* why = nullptr);
 
 // One entry as the directory and its local header describe it.
 struct ZipEntryRecord {

@@ -37,7 +37,7 @@ class CheckedOutput {
     if (size == 0) return kZipResultOk;
     if (size > m_entry.m_uncompressedSize - m_produced) return kZipResultCorrupt;
     m_crc = ::crc32(m_crc, data, static_cast<uInt>(size));
-    m_produced += static_cast<uint32_t>(size);
+    m_produced += size;
     return m_sink(data, size) ? kZipResultOk : kZipResultWrite;
   }
 
@@ -49,22 +49,22 @@ class CheckedOutput {
  private:
   const ZipEntryData& m_entry;
   const ZipDataSink& m_sink;
-  uint32_t m_produced = 0;
+  uint64_t m_produced = 0;
   uLong m_crc = ::crc32(0L, Z_NULL, 0);
 };
 
 ZipResult CopyStored(ZipInput& input, const ZipEntryData& entry, unsigned char* buffer,
                      CheckedOutput& output) {
   uint64_t offset = entry.m_offset;
-  uint32_t remaining = entry.m_compressedSize;
+  uint64_t remaining = entry.m_compressedSize;
   while (remaining > 0) {
-    const size_t chunk = (std::min)(size_t{remaining}, kZipBufferSize);
+    const size_t chunk = static_cast<size_t>((std::min<uint64_t>)(remaining, kZipBufferSize));
     if (const ZipResult read = input.ReadAt(offset, buffer, chunk); read != kZipResultOk) {
       return read;
     }
     if (const ZipResult put = output.Put(buffer, chunk); put != kZipResultOk) return put;
     offset += chunk;
-    remaining -= static_cast<uint32_t>(chunk);
+    remaining -= chunk;
   }
   return output.Finish();
 }
@@ -75,17 +75,17 @@ ZipResult Inflate(ZipInput& input, const ZipEntryData& entry, unsigned char* rea
   if (!inflater.ok()) return kZipResultAllocate;
   z_stream& stream = inflater.stream();
   uint64_t offset = entry.m_offset;
-  uint32_t remaining = entry.m_compressedSize;
+  uint64_t remaining = entry.m_compressedSize;
   for (;;) {
     if (stream.avail_in == 0 && remaining > 0) {
-      const size_t chunk = (std::min)(size_t{remaining}, kZipBufferSize);
+      const size_t chunk = static_cast<size_t>((std::min<uint64_t>)(remaining, kZipBufferSize));
       if (const ZipResult read = input.ReadAt(offset, readBuffer, chunk); read != kZipResultOk) {
         return read;
       }
       stream.next_in = readBuffer;
       stream.avail_in = static_cast<uInt>(chunk);
       offset += chunk;
-      remaining -= static_cast<uint32_t>(chunk);
+      remaining -= chunk;
     }
     stream.next_out = inflateBuffer;
     stream.avail_out = static_cast<uInt>(kZipBufferSize);
@@ -137,8 +137,10 @@ ZipResult ReadZipEntryToMemory(ZipInput& input, const ZipEntryData& entry,
   }
   // The declared size alone could ask for 4 GiB from a tiny archive: reserve
   // only what the stored bytes can produce, and grow beyond that as data comes.
+  const uint64_t bound = ZipEntryDataBound(entry, input.Size());
+  if (bound > data.max_size()) return kZipResultAllocate;
   try {
-    data.reserve(static_cast<size_t>(ZipEntryDataBound(entry, input.Size())));
+    data.reserve(static_cast<size_t>(bound));
   } catch (const std::exception&) {
     return kZipResultAllocate;
   }

@@ -16,8 +16,8 @@ constexpr size_t kZipBufferSize = 16 * 1024;
 
 struct ZipEntryData {
   uint64_t m_offset = 0;  // first data byte, from the archive's start
-  uint32_t m_compressedSize = 0;
-  uint32_t m_uncompressedSize = 0;
+  uint64_t m_compressedSize = 0;
+  uint64_t m_uncompressedSize = 0;
   uint32_t m_crc32 = 0;
   uint16_t m_method = 0;
   uint16_t m_flags = 0;

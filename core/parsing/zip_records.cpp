@@ -1,5 +1,7 @@
 #include "parsing/zip_records.h"
 
+#include <initializer_list>
+
 namespace Parsing {
 
 ZipEndRecord ParseEndRecord(const unsigned char* record) {
@@ -12,6 +14,57 @@ ZipEndRecord ParseEndRecord(const unsigned char* record) {
   end.m_directoryOffset = ReadLe32(record + 16);
   return end;
 }
+
+bool ParseZip64Locator(const unsigned char* bytes, ZipZip64Locator& locator) {
+  if (ReadLe32(bytes) != kZip64LocatorSignature) return false;
+  locator.m_recordDisk = ReadLe32(bytes + 4);
+  locator.m_recordOffset = ReadLe64(bytes + 8);
+  locator.m_diskCount = ReadLe32(bytes + 16);
+  return true;
+}
+
+bool ParseZip64EndRecord(const unsigned char* bytes, ZipEndRecord& end) {
+  if (ReadLe32(bytes) != kZip64EndRecordSignature) return false;
+  end.m_diskNumber = ReadLe32(bytes + 16);
+  end.m_directoryDisk = ReadLe32(bytes + 20);
+  end.m_entriesOnDisk = ReadLe64(bytes + 24);
+  end.m_entries = ReadLe64(bytes + 32);
+  end.m_directorySize = ReadLe64(bytes + 40);
+  end.m_directoryOffset = ReadLe64(bytes + 48);
+  return true;
+}
+
+namespace {
+
+constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
+
+// Replaces the header's 32-bit values that read 0xFFFFFFFF by those of the
+// ZIP64 extra field: each present one takes 8 bytes, in the order
+// uncompressed size, compressed size, local header offset.
+void ApplyZip64Extra(const unsigned char* extra, size_t size, ZipCentralHeader& header) {
+  constexpr uint16_t kZip64ExtraTag = 0x0001;
+  size_t offset = 0;
+  while (offset + 4 <= size) {
+    const uint16_t tag = ReadLe16(extra + offset);
+    const size_t blockSize = ReadLe16(extra + offset + 2);
+    if (blockSize > size - offset - 4) return;
+    if (tag == kZip64ExtraTag) {
+      const unsigned char* block = extra + offset + 4;
+      size_t position = 0;
+      for (uint64_t* field : {&header.m_uncompressedSize, &header.m_compressedSize,
+                              &header.m_localHeaderOffset}) {
+        if (*field != kZip64Marker) continue;
+        if (position + 8 > blockSize) return;
+        *field = ReadLe64(block + position);
+        position += 8;
+      }
+      return;
+    }
+    offset += 4 + blockSize;
+  }
+}
+
+}  // namespace
 
 bool ParseCentralHeader(const unsigned char* directory, size_t size, size_t offset,
                         ZipCentralHeader& header) {
@@ -31,7 +84,9 @@ bool ParseCentralHeader(const unsigned char* directory, size_t size, size_t offs
   header.m_commentLength = ReadLe16(p + 32);
   header.m_externalAttributes = ReadLe32(p + 38);
   header.m_localHeaderOffset = ReadLe32(p + 42);
-  return header.TotalSize() <= size - offset;
+  if (header.TotalSize() > size - offset) return false;
+  ApplyZip64Extra(p + kCentralHeaderSize + header.m_nameLength, header.m_extraLength, header);
+  return true;
 }
 
 bool ParseLocalHeader(const unsigned char* header, uint16_t& nameLength, uint16_t& extraLength) {

@@ -13,8 +13,10 @@
 #include "file_test_util.h"
 #include "install_layout.h"
 #include "layout_fixture.h"
+#include "parked_dirs.h"
 #include "path_util.h"
 #include "product_entries.h"
+#include "string_util.h"
 #include "scoped_temp_dir.h"
 #include "unix_link.h"
 #include "version_dirs.h"
@@ -102,14 +104,43 @@ TEST_F(LinkedFolders, ListingsNeverTakeALinkForAVersionDirectory) {
   std::vector<std::wstring> emptyDirs;
   EXPECT_EQ(Utils::ListEmptySubdirs(Root(), emptyDirs), 0);
 
+  std::vector<std::wstring> parked;
+  Utils::ForEachParkedDirectory(Root(), [&](const std::wstring& path) { parked.push_back(path); });
+  EXPECT_TRUE(parked.empty());
+
+  // The scan for the newest version passes over the links too.
+  CProductConfig unnamed = config;
+  unnamed.m_versionDirName = L"none";
+  ASSERT_TRUE(WriteTestFile(Root() + L"\\tavik.ini", "missing"));
   std::wstring name;
-  ASSERT_TRUE(Utils::FindCurrentVersionDir(config, Root(), name, exe, fromManifest));
+  ASSERT_TRUE(Utils::FindCurrentVersionDir(unnamed, Root(), name, exe, fromManifest));
   EXPECT_EQ(name, L"4.9.4");
 
   // A process holding a file through a link holds no product entry.
   const CProductEntries entries(config, Root());
   EXPECT_TRUE(entries.Contains(Root() + L"\\4.9.4\\Qorvane3.0.exe"));
   EXPECT_FALSE(entries.Contains(UserFolder() + L"\\tool\\Qorvane3.0.exe"));
+  ExpectUserFoldersUntouched();
+}
+
+// A user who moved the version directory to another drive left a link in its
+// place: the version it names is found through it, as a plain one would be.
+TEST_F(LinkedFolders, TheNamedVersionIsFoundThroughALink) {
+  const CProductConfig config = TestConfig();
+  for (const wchar_t* named : {L"4.9.5", L"app"}) {
+    SCOPED_TRACE(named);
+    ASSERT_TRUE(WriteTestFile(Root() + L"\\tavik.ini", Utils::WideToUtf8(named)));
+    ScopedUnixLink link(UserFolder() + L"\\tool", Root() + L"\\" + named);
+    ASSERT_TRUE(link.made());
+    std::wstring name;
+    std::wstring exe;
+    bool fromManifest = false;
+    ASSERT_TRUE(Utils::FindCurrentVersionDir(config, Root(), name, exe, fromManifest));
+    EXPECT_EQ(name, named);
+    EXPECT_TRUE(fromManifest);
+    EXPECT_EQ(Utils::GetDirectory(exe), Root() + L"\\" + named + L"\\");
+    EXPECT_TRUE(Utils::PathExists(exe));
+  }
   ExpectUserFoldersUntouched();
 }
 

@@ -12,6 +12,7 @@
 #include "file_test_util.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
+#include "parked_dirs.h"
 #include "version_dirs.h"
 
 namespace {
@@ -212,6 +213,54 @@ TEST(ListEmptySubdirs, ADirectoryThatCannotBeListedCountsAsEmpty) {
   EXPECT_EQ(log.Count("INFO", locked + L" is empty."), 1);
   ::DeleteFileW((locked + L"\\inside.txt").c_str());
   ::RemoveDirectoryW(locked.c_str());
+}
+
+TEST(ParkedNames, StampedByTheClockAndRecognisedInEveryForm) {
+  const std::wstring first = Utils::MakeParkedName(L"app");
+  ::Sleep(1);
+  const std::wstring second = Utils::MakeParkedName(L"app");
+  ASSERT_EQ(first.rfind(L"app.todelete-", 0), 0u) << first;
+  // 100-ns units since 1601: far above the seconds since 1970 or the
+  // milliseconds since boot that earlier stamps counted, so never repeated
+  // after a restart.
+  const uint64_t stamp = std::stoull(first.substr(13));
+  EXPECT_GT(stamp, 130000000000000000ULL) << first;
+  EXPECT_LT(stamp, std::stoull(second.substr(13)));
+
+  const struct {
+    const wchar_t* name;
+    bool parked;
+  } cases[] = {
+      {L"app.todelete-1766000000", true},          // the launcher's former seconds
+      {L"4.9.5.todelete-123456789", true},        // the installer's former milliseconds
+      {L"app.todelete-134100000000000000", true},
+      {L"app.todelete-", false},
+      {L".todelete-12", false},
+      {L"app.todelete-12a", false},
+      {L"app.todelete", false},
+      {L"app.tmp", false},
+      {L"4.9.5", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utils::IsParkedName(c.name), c.parked) << c.name;
+}
+
+TEST(ParkedNames, OnlyParkedDirectoriesAreVisited) {
+  ScopedTempDir dir(L"parked");
+  const std::wstring root = dir / L"root";
+  for (const wchar_t* name : {L"app", L"app.tmp", L"app.todelete-12", L"4.9.5.todelete-34"}) {
+    ASSERT_TRUE(Utils::EnsureDirectory(root + L"\\" + name, false)) << name;
+  }
+  WriteTestFile(root + L"\\file.todelete-56", "a file, not a directory");
+  std::vector<std::wstring> visited;
+  Utils::ForEachParkedDirectory(root, [&](const std::wstring& path) {
+    visited.push_back(path);
+    // The caller may delete what it is given while the walk goes on.
+    EXPECT_TRUE(Utils::DeleteDirectoryTree(path)) << path;
+  });
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::wstring>{root + L"\\4.9.5.todelete-34",
+                                                root + L"\\app.todelete-12"}));
+  EXPECT_EQ(ListedOrder(root).size(), 2u);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "format.h"
 #include "directory_util.h"
+#include "format.h"
+#include "log.h"
 #include "path_names.h"
 #include "path_util.h"
 #include "zip/zip_reader.h"
@@ -35,9 +36,17 @@ bool IsAlreadyInPlace(const std::wstring& destDir, const ZipEntry& entry) {
   return !isFolder && target.nFileSizeLow == 0 && target.nFileSizeHigh == 0;
 }
 
+// Logs, in words, why the reader refused what function asked of it (the
+// report that follows carries the system's last-error code, which rarely
+// says it). Call right after the failing reader operation.
+void LogRefusal(const wchar_t* function, const std::wstring& what) {
+  LogError(L"%s, the ZIP reader refused %s: %s", function, what.c_str(),
+           DescribeZipRefusal().c_str());
+}
+
 // Extracts every entry of an open archive; the shared part of both entries.
-bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& report,
-                int progressFrom, int progressTo) {
+bool ExtractAll(const wchar_t* function, HZIP zip, const std::wstring& destDir,
+                const ProgressCallback& report, int progressFrom, int progressTo) {
   auto fail = [&report](const std::wstring& text) {
     report(-1, text);
     return false;
@@ -49,12 +58,16 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
                              static_cast<int>(error)));
   }
   if (::SetUnzipBaseDir(zip, destDir.c_str()) != kZipOk) {
+    const DWORD error = ::GetLastError();
+    LogRefusal(function, L"the destination '" + destDir + L"'");
     return fail(FormatString(L"SetUnzipBaseDir '%s' failed, error=%d", destDir.c_str(),
-                             static_cast<int>(::GetLastError())));
+                             static_cast<int>(error)));
   }
   ZipEntry entry;
   if (::GetZipItem(zip, -1, entry) != kZipOk) {
-    return fail(FormatString(L"GetZipItem -1 failed, error=%d", static_cast<int>(::GetLastError())));
+    const DWORD error = ::GetLastError();
+    LogRefusal(function, L"the entry count");
+    return fail(FormatString(L"GetZipItem -1 failed, error=%d", static_cast<int>(error)));
   }
   const int count = entry.m_index;
   if (count <= 0) {
@@ -66,8 +79,9 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
     // A directory record that cannot be read would leave the previous entry's
     // description in place: it ends the extraction instead.
     if (::GetZipItem(zip, i, entry) != kZipOk) {
-      return fail(FormatString(L"GetZipItem %d failed, error=%d", i,
-                               static_cast<int>(::GetLastError())));
+      const DWORD error = ::GetLastError();
+      LogRefusal(function, FormatString(L"entry %d", i));
+      return fail(FormatString(L"GetZipItem %d failed, error=%d", i, static_cast<int>(error)));
     }
     // Written under such a name, the data would go to a device (CON, NUL, ...)
     // or a stream of another file, not to a file of its own: refused whatever
@@ -78,12 +92,14 @@ bool ExtractAll(HZIP zip, const std::wstring& destDir, const ProgressCallback& r
     }
     const ZRESULT result = ::UnzipItem(zip, i, entry.m_name.c_str());
     if (result != kZipOk) {
+      const DWORD error = ::GetLastError();
       if (result == kZipErrCorrupt) {
+        LogRefusal(function, L"entry '" + entry.m_name + L"'");
         return fail(FormatString(L"UnzipItem '%s' failed, corrupt data: CRC-32 or size mismatch",
                                  entry.m_name.c_str()));
       }
-      const DWORD error = ::GetLastError();
       if (entry.m_uncompressedSize > 0 || !IsAlreadyInPlace(destDir, entry)) {
+        LogRefusal(function, L"entry '" + entry.m_name + L"'");
         return fail(FormatString(L"UnzipItem '%s' failed, error=%d", entry.m_name.c_str(),
                                  static_cast<int>(error)));
       }
@@ -114,11 +130,13 @@ bool UnzipFile(const std::wstring& zipPath, const std::wstring& destDir,
   }
   UniqueZip zip(::OpenZip(zipPath.c_str(), nullptr));
   if (!zip) {
+    const DWORD error = ::GetLastError();
+    LogRefusal(L"Utils::UnzipFile", L"'" + zipPath + L"'");
     report(-1, FormatString(L"OpenZip '%s' failed, error=%d", zipPath.c_str(),
-                            static_cast<int>(::GetLastError())));
+                            static_cast<int>(error)));
     return false;
   }
-  return ExtractAll(zip.get(), destDir, report, progressFrom, progressTo);
+  return ExtractAll(L"Utils::UnzipFile", zip.get(), destDir, report, progressFrom, progressTo);
 }
 
 bool UnzipHandle(HANDLE file, const std::wstring& destDir, const ProgressCallback& callback,
@@ -130,12 +148,14 @@ bool UnzipHandle(HANDLE file, const std::wstring& destDir, const ProgressCallbac
   }
   UniqueZip zip(::OpenZipHandle(file, nullptr));
   if (!zip) {
+    const DWORD error = ::GetLastError();
+    LogRefusal(L"Utils::UnzipHandle", L"the archive");
     report(-1, FormatString(L"OpenZipHandle '0x%08x' failed, error=%d",
                             static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)),
-                            static_cast<int>(::GetLastError())));
+                            static_cast<int>(error)));
     return false;
   }
-  return ExtractAll(zip.get(), destDir, report, progressFrom, progressTo);
+  return ExtractAll(L"Utils::UnzipHandle", zip.get(), destDir, report, progressFrom, progressTo);
 }
 
 }  // namespace Utils

@@ -9,6 +9,7 @@
 #include "parsing/zip_directory.h"
 #include "parsing/zip_entry_data.h"
 #include "parsing/zip_records.h"
+#include "parsing/zip_refusal.h"
 #include "path_names.h"
 #include "path_util.h"
 #include "text_bridge.h"
@@ -46,13 +47,22 @@ constexpr size_t kMaxPath = MAX_PATH;
 
 std::atomic<ZRESULT> g_lastResult{kZipOk};
 
-ZRESULT Record(ZRESULT result) {
+// The calling thread's last result with its cause, for DescribeZipRefusal.
+struct LastRefusal {
+  ZRESULT m_result = kZipOk;
+  Parsing::ZipRefusal m_refusal;
+};
+thread_local LastRefusal t_lastRefusal;
+
+ZRESULT Record(ZRESULT result, Parsing::ZipRefusal refusal = {}) {
   g_lastResult = result;
+  t_lastRefusal.m_result = result;
+  t_lastRefusal.m_refusal = result == kZipOk ? Parsing::ZipRefusal() : refusal;
   return result;
 }
 
-HZIP FailOpen(ZRESULT result) {
-  Record(result);
+HZIP FailOpen(ZRESULT result, Parsing::ZipRefusal refusal = {}) {
+  Record(result, refusal);
   return nullptr;
 }
 
@@ -61,18 +71,32 @@ HZIP OpenInput(std::unique_ptr<Parsing::ZipInput> input, ZRESULT inputResult) {
   std::unique_ptr<ZipArchive> zip(new (std::nothrow) ZipArchive());
   if (!zip) return FailOpen(kZipErrAllocate);
   zip->m_input = std::move(input);
-  if (const ZRESULT result = Parsing::ReadZipDirectory(*zip->m_input, zip->m_directory);
+  Parsing::ZipRefusal why;
+  if (const ZRESULT result = Parsing::ReadZipDirectory(*zip->m_input, zip->m_directory, &why);
       result != kZipOk) {
-    return FailOpen(result);
+    return FailOpen(result, why);
   }
   zip->m_baseDir = Utils::AppendSlash(Utils::GetCurrentDir());
   Record(kZipOk);
   return zip.release();
 }
 
-// Describes entry index into zip's cache.
+DWORD SaturatedSize(uint64_t size) {
+  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+}
+
+// The result of an operation on the cached entry's data, with its cause.
+ZRESULT RecordEntryData(const ZipArchive& zip, ZRESULT result) {
+  return Record(result, Parsing::ZipEntryDataRefusal(result, zip.m_cachedData));
+}
+
+ZRESULT RecordTarget(ZRESULT result, Parsing::ZipRefusalCause cause) {
+  return Record(result, Parsing::ZipRefusal{cause, 0});
+}
+
+// Describes entry index into zip's cache; records a failure.
 ZRESULT LoadEntry(ZipArchive& zip, int index) {
-  if (index < 0 || index >= zip.m_directory.m_count) return kZipErrArguments;
+  if (index < 0 || index >= zip.m_directory.m_count) return Record(kZipErrArguments);
   if (index == zip.m_cachedIndex) return kZipOk;
   zip.m_cachedIndex = -1;
 
@@ -80,14 +104,14 @@ ZRESULT LoadEntry(ZipArchive& zip, int index) {
   if (const ZRESULT result =
           Parsing::ReadZipEntryRecord(*zip.m_input, zip.m_directory, index, record);
       result != kZipOk) {
-    return result;
+    return Record(result, Parsing::ZipEntryRecordRefusal(result));
   }
   ZipEntry entry;
   entry.m_index = index;
   entry.m_name = Utils::ToWide(record.m_name);
   entry.m_attributes = record.m_attributes;
-  entry.m_compressedSize = record.m_data.m_compressedSize;
-  entry.m_uncompressedSize = record.m_data.m_uncompressedSize;
+  entry.m_compressedSize = SaturatedSize(record.m_data.m_compressedSize);
+  entry.m_uncompressedSize = SaturatedSize(record.m_data.m_uncompressedSize);
   CZipEntryTimes times = ZipTimesFromDos(record.m_dosDate, record.m_dosTime);
   ApplyExtendedTimes(record.m_times, times);
   entry.m_accessTime = times.m_access;
@@ -120,10 +144,14 @@ bool WriteAll(HANDLE file, const unsigned char* data, size_t size) {
   return ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
 }
 
+// Writes the cached entry; records the result.
 ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wstring& target) {
+  using Cause = Parsing::ZipRefusalCause;
   const ZipEntry& entry = zip.m_cached;
   const Parsing::ZipEntryData& data = zip.m_cachedData;
-  if (const ZRESULT readable = Parsing::CheckZipEntryReadable(data); readable != kZipOk) return readable;
+  if (const ZRESULT readable = Parsing::CheckZipEntryReadable(data); readable != kZipOk) {
+    return RecordEntryData(zip, readable);
+  }
 
   const size_t separator = target.find_last_of(L"\\/");
   const std::wstring directoryPart =
@@ -132,16 +160,18 @@ ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wst
 
   std::wstring path = base + target;
   std::replace(path.begin(), path.end(), L'/', L'\\');
-  if (path.size() >= kMaxPath) return kZipErrOpenFile;
+  if (path.size() >= kMaxPath) return RecordTarget(kZipErrOpenFile, Cause::kTargetPathTooLong);
 
   DWORD createAttributes = entry.m_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
   if (createAttributes == 0) createAttributes = FILE_ATTRIBUTE_NORMAL;
   Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                          createAttributes, nullptr));
-  if (!file) return kZipErrOpenFile;
+  if (!file) return RecordTarget(kZipErrOpenFile, Cause::kTargetNotCreated);
   // Only a file on disk counts as extracted, never a device that took the name.
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return kZipErrOpenFile;
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    return RecordTarget(kZipErrOpenFile, Cause::kTargetNotCreated);
+  }
 
   const HANDLE handle = file.get();
   const ZRESULT result =
@@ -152,7 +182,7 @@ ZRESULT WriteEntryFile(ZipArchive& zip, const std::wstring& base, const std::wst
   if (result == kZipOk || result == kZipErrCorrupt) {
     ::SetFileTime(handle, &entry.m_creationTime, &entry.m_accessTime, &entry.m_modificationTime);
   }
-  return result;
+  return RecordEntryData(zip, result);
 }
 
 // Names compare equal when they differ only in the kind of separator (and,
@@ -195,14 +225,15 @@ ZRESULT GetZipItem(HZIP zip, int index, ZipEntry& entry) {
     return Record(kZipOk);
   }
   const ZRESULT result = LoadEntry(*zip, index);
-  if (result == kZipOk) entry = zip->m_cached;
-  return Record(result);
+  if (result != kZipOk) return result;
+  entry = zip->m_cached;
+  return Record(kZipOk);
 }
 
 ZRESULT FindZipItem(HZIP zip, const wchar_t* name, bool ignoreCase, int& index, ZipEntry& entry) {
   if (zip == nullptr || name == nullptr) return Record(kZipErrArguments);
   for (int i = 0; i < zip->m_directory.m_count; ++i) {
-    if (const ZRESULT result = LoadEntry(*zip, i); result != kZipOk) return Record(result);
+    if (const ZRESULT result = LoadEntry(*zip, i); result != kZipOk) return result;
     if (SameEntryName(zip->m_cached.m_name, name, ignoreCase)) {
       index = i;
       entry = zip->m_cached;
@@ -222,26 +253,29 @@ ZRESULT SetUnzipBaseDir(HZIP zip, const wchar_t* directory) {
 
 ZRESULT UnzipItem(HZIP zip, int index, const wchar_t* targetName) {
   if (zip == nullptr || targetName == nullptr) return Record(kZipErrArguments);
-  if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return Record(result);
+  if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return result;
   const bool absolute = IsAbsoluteTarget(targetName);
   // A name below the base directory that holds a device name or a ':' would
   // reach a device or a stream of another file.
-  if (!absolute && Utils::HasDeviceOrStreamName(targetName)) return Record(kZipErrOpenFile);
+  if (!absolute && Utils::HasDeviceOrStreamName(targetName)) {
+    return RecordTarget(kZipErrOpenFile, Parsing::ZipRefusalCause::kTargetNotCreated);
+  }
   const std::wstring base = absolute ? std::wstring() : zip->m_baseDir;
   if (zip->m_cached.m_attributes & FILE_ATTRIBUTE_DIRECTORY) {
     CreateDirectoryComponents(base + targetName, base.size());
     return Record(kZipOk);
   }
-  return Record(WriteEntryFile(*zip, base, targetName));
+  return WriteEntryFile(*zip, base, targetName);
 }
 
 ZRESULT UnzipItemToMemory(HZIP zip, int index, std::string& data) {
   if (zip == nullptr) return Record(kZipErrArguments);
-  if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return Record(result);
+  if (const ZRESULT result = LoadEntry(*zip, index); result != kZipOk) return result;
   data.clear();
   if (zip->m_cached.m_attributes & FILE_ATTRIBUTE_DIRECTORY) return Record(kZipOk);
-  return Record(Parsing::ReadZipEntryToMemory(*zip->m_input, zip->m_cachedData, zip->m_readBuffer,
-                                              zip->m_inflateBuffer, data));
+  return RecordEntryData(*zip, Parsing::ReadZipEntryToMemory(*zip->m_input, zip->m_cachedData,
+                                                             zip->m_readBuffer,
+                                                             zip->m_inflateBuffer, data));
 }
 
 ZRESULT CloseZip(HZIP zip) {
@@ -277,4 +311,14 @@ std::wstring FormatZipMessage(ZRESULT code) {
     case kZipErrFlate: return L"Zip-bug: an internal error during flation";
     default: return L"unknown zip result code";
   }
+}
+
+std::wstring DescribeZipRefusal() {
+  const LastRefusal last = t_lastRefusal;
+  // Results the parsing core gives no cause for (arguments, a missing file,
+  // an unseekable handle) are described by their code's text.
+  if (last.m_result != kZipOk && last.m_refusal.m_cause == Parsing::ZipRefusalCause::kNone) {
+    return FormatZipMessage(last.m_result);
+  }
+  return Utils::ToWide(Parsing::AsciiText(Parsing::DescribeZipRefusal(last.m_refusal)));
 }

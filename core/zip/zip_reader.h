@@ -1,7 +1,8 @@
 // A reader of ZIP archives: lists the entries of an archive and writes one
 // entry to a file under a base directory, or into memory. Stored and deflated
-// entries are supported; encrypted entries, ZIP64 and archives spanning several
-// disks are not.
+// entries are supported, with ZIP64 end records and extra fields; encrypted
+// entries or directories, other methods and archives spanning several disks
+// are not.
 //
 // An archive is opened from a path, from an open file handle positioned at the
 // archive's first byte (an archive inside a larger file), or from a buffer in
@@ -9,8 +10,10 @@
 // end record (a trailer) is ignored.
 //
 // Every operation returns (or, for the open functions, records) a result code
-// below; FormatZipMessage describes one. The reader never logs and never
-// throws. A handle is used by one thread at a time; handles are independent.
+// below; FormatZipMessage describes one, and DescribeZipRefusal says in words
+// why the calling thread's last operation failed. The reader never logs and
+// never throws. A handle is used by one thread at a time; handles are
+// independent.
 #pragma once
 
 #include <windows.h>
@@ -55,9 +58,11 @@ constexpr size_t kZipMaxNameBytes = 259;
 struct ZipEntry {
   // 0-based index; after GetZipItem(-1) the number of entries.
   int m_index = 0;
-  // Path from the central directory (its first 259 bytes, as UTF-8), made
-  // safe: no drive prefix, no leading separator, no ".." component that could
-  // leave the base directory. Separators may be '/' or '\'.
+  // Path from the central directory (its first 259 bytes), made safe: no
+  // drive prefix, no leading separator, no ".." component that could leave
+  // the base directory. Separators may be '/' or '\'. Read as UTF-8 when the
+  // entry's UTF-8 flag (bit 11) is set or the stored name is well-formed
+  // UTF-8, otherwise in code page 437, the format's default.
   std::wstring m_name;
   // FILE_ATTRIBUTE_* bits within kZipEntryAttributeMask.
   DWORD m_attributes = 0;
@@ -65,6 +70,8 @@ struct ZipEntry {
   FILETIME m_accessTime = {};
   FILETIME m_creationTime = {};
   FILETIME m_modificationTime = {};
+  // From the central directory or its ZIP64 extra field; 0xFFFFFFFF for
+  // 4 GiB or more.
   DWORD m_compressedSize = 0;
   DWORD m_uncompressedSize = 0;
 };
@@ -75,7 +82,8 @@ using HZIP = ZipArchive*;
 // No password is supported: the argument exists for the callers' interface
 // and must be null. Each open function returns null on failure and records the
 // result (kZipErrOpenFile when the input cannot be opened or read as a
-// single-disk archive). The base directory starts as the current directory.
+// single-disk archive, kZipErrPassword when its central directory is
+// encrypted). The base directory starts as the current directory.
 
 // Opens the file at path for reading (shared for reading).
 HZIP OpenZip(const wchar_t* path, const char* password);
@@ -136,3 +144,9 @@ ZRESULT CloseZip(HZIP zip);
 // The text of a result code; kZipLastResult describes the most recent result
 // of any reader operation in the process.
 std::wstring FormatZipMessage(ZRESULT code);
+
+// Why the calling thread's most recent reader operation failed, in one line
+// of words: "not a ZIP archive: ...", "the entry is compressed with method 12
+// (BZip2), which is not supported: ...", "the entry is encrypted (WinZip AES,
+// method 99), ...". "no refusal" after a success.
+std::wstring DescribeZipRefusal();

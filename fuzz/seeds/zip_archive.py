@@ -83,6 +83,11 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         f.write(b"zip64 local and central extra fields\n")
     z.writestr(info("small.txt"), b"small\n", zipfile.ZIP_DEFLATED)
 
+# Info-ZIP reading a pipe: ZIP64 end records and locator, and a ZIP64 extra
+# field in the central directory for the compressed size.
+with open(os.path.join(out, "zip64_infozip_stdin.zip"), "wb") as f:
+    subprocess.run(["zip", "-q", "-", "-"], input=b"piped data\n" * 20, stdout=f, check=True)
+
 # Larger than its packed bytes by far: the reader's reservation bound matters.
 path = os.path.join(out, "expanding.zip")
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:

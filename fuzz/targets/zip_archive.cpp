@@ -3,7 +3,8 @@
 // extraction would write stays inside the destination and names neither a
 // device nor a stream; data reported as extracted has its declared size and
 // CRC-32; decoding never reads past the archive, and the memory reserved for
-// an entry never exceeds what its packed bytes can produce.
+// an entry never exceeds what its packed bytes can produce; every refusal
+// names its cause.
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "parsing/zip_directory.h"
 #include "parsing/zip_entry_data.h"
 #include "parsing/zip_records.h"
+#include "parsing/zip_refusal.h"
 #include "support/archive_name_check.h"
 #include "support/fuzz_target.h"
 
@@ -53,7 +55,14 @@ TAVIK_FUZZ_TARGET(zip_archive) {
   const std::vector<unsigned char> archive(data, data + size);
   Parsing::MemoryZipInput input(archive.data(), archive.size());
   Parsing::ZipDirectory directory;
-  if (Parsing::ReadZipDirectory(input, directory) != Parsing::kZipResultOk) return 0;
+  Parsing::ZipRefusal why;
+  // A refusal always names its cause; a success names none.
+  if (Parsing::ReadZipDirectory(input, directory, &why) != Parsing::kZipResultOk) {
+    FUZZ_CHECK(why.m_cause != Parsing::ZipRefusalCause::kNone);
+    FUZZ_CHECK(!Parsing::DescribeZipRefusal(why).empty());
+    return 0;
+  }
+  FUZZ_CHECK(why.m_cause == Parsing::ZipRefusalCause::kNone);
   FUZZ_CHECK(directory.m_bytes.size() <= archive.size());
   FUZZ_CHECK(directory.m_shift <= archive.size());
 
@@ -81,6 +90,11 @@ TAVIK_FUZZ_TARGET(zip_archive) {
     const Parsing::ZipResult read = Parsing::ReadZipEntryToMemory(
         input, record.m_data, readBuffer.data(), inflateBuffer.data(), decoded);
     CheckData(record.m_data, archive, read, decoded);
+    if (read != Parsing::kZipResultOk) {
+      const Parsing::ZipRefusal refusal = Parsing::ZipEntryDataRefusal(read, record.m_data);
+      FUZZ_CHECK(refusal.m_cause != Parsing::ZipRefusalCause::kNone);
+      FUZZ_CHECK(!Parsing::DescribeZipRefusal(refusal).empty());
+    }
   }
   // Walking back to the first entry describes it as before.
   if (described && directory.m_count > 1) {

@@ -29,6 +29,9 @@ TEST(InstallerExitCodes, OneNumberPerFailureOfTheCommandLineRuns) {
       {L"quiet_install", true, -1, 11},
       {L"quiet_install", true, -3, 13},
       {L"quiet_install", true, -8, 18},
+      {L"quiet_install", true, -9, 19},
+      // Another install held the lock: Windows Installer's "try again later".
+      {L"quiet_install", true, -10, 1618},
       {L"pack", true, -1, 21},
       {L"pack", true, -8, 28},
       {L"unpack", true, -1, 31},
@@ -37,7 +40,7 @@ TEST(InstallerExitCodes, OneNumberPerFailureOfTheCommandLineRuns) {
       {L"msi_install", true, kResultMsiGuidMissing, 50},
       {L"msi_uninstall", true, kResultMsiGuidMissing, 50},
       // Results outside a command's list.
-      {L"quiet_install", true, -9, 99},
+      {L"quiet_install", true, -11, 99},
       {L"pack", true, -1001, 99},
       {L"msi_install", true, -1, 99},
       {L"quiet_install", false, -7, 99},

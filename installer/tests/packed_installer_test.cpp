@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "corpus.h"
 #include "file_util.h"
 #include "packed_installer.h"
 #include "path_util.h"
@@ -265,6 +266,41 @@ TEST_P(ArchiveCommands, UnzipOfABrokenPackedFileLogsTheFailure) {
   ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + notZip + L"\"", work), 0);
   EXPECT_EQ(Run(work + L"\\output.exe", L"--command=unzip", work), Result(-7, 47));
   EXPECT_TRUE(Logged("CApplication::_RunUnzip faied, OpenZipHandle '0x"));
+  EXPECT_TRUE(Logged("Utils::UnzipHandle, the ZIP reader refused the archive: not a ZIP archive: "
+                     "no end of central directory record in its last 64 KiB"));
+}
+
+// Archives written by others (tests/corpus), appended to a packed copy and
+// extracted by its unzip command: the tree the reference tool extracts, or,
+// where the archive is refused, a log line that names the cause.
+TEST_P(ArchiveCommands, UnzipOfOthersArchivesMatchesTheReferenceOrNamesTheRefusal) {
+  const std::wstring work = m_profile.work();
+  int index = 0;
+  for (const CorpusRecord& record : ReadCorpus(L"zip/")) {
+    SCOPED_TRACE(Utils::WideToUtf8(record.archive));
+    ASSERT_EQ(Run(Runner(), L"--command=pack --tavik_zip=\"" + CorpusArchive(record) + L"\"", work),
+              0);
+    const std::wstring dest = work + L"\\corpus" + std::to_wstring(index++);
+    const size_t logged = LogLines().size();
+    const int exitCode =
+        Run(work + L"\\output.exe", L"--command=unzip --dest_dir=\"" + dest + L"\"", work);
+    if (record.refusal.empty()) {
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_THAT(CompareWithReference(record, dest), IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(exitCode, Result(-7, 47));
+    const std::string cause = ": " + Utils::WideToUtf8(record.refusal);
+    const std::vector<std::string> lines = LogLines();
+    int named = 0;
+    for (size_t i = logged; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      named += line.find("Utils::UnzipHandle, the ZIP reader refused ") != std::string::npos &&
+               line.size() >= cause.size() &&
+               line.compare(line.size() - cause.size(), cause.size(), cause) == 0;
+    }
+    EXPECT_EQ(named, 1) << "cause: " << cause;
+  }
 }
 
 TEST_P(ArchiveCommands, UnpackToAnUnusableDestinationFails) {

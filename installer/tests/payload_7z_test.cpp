@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "corpus.h"
 #include "folder_names.h"
 #include "path_util.h"
 #include "payload_7z.h"
 #include "scoped_temp_dir.h"
+#include "small_drive.h"
 #include "string_util.h"
 #include "sz_archive.h"
 #include "sz_extraction_plan.h"
@@ -238,6 +240,37 @@ TEST(Extract7z, OutputFileThatCannotBeCreated) {
   EXPECT_EQ(recorder.reports.back(), Report(-1, "11"));
 }
 
+// A real full disk: the writer threads' failure names it (system error 112
+// and its text), in the report and in the result's system error, and never
+// as "System error code:0".
+TEST(Extract7z, FullDiskNamesItsCause) {
+  SmallDrive drive(8u << 20);
+  if (!drive.ready()) GTEST_SKIP() << drive.whyNotReady();
+  ASSERT_TRUE(drive.FillLeaving(1u << 20));
+  Recorder recorder;
+  unsigned long systemError = 0;
+  const std::wstring dest = drive.root() + L"out";
+  const int result = Extract7z(ArchiveFixture(L"7z/many_blocks.7z"), dest, &Recorder::Receive, 0,
+                               100, &recorder, &systemError);
+  EXPECT_EQ(result, 11);
+  EXPECT_EQ(systemError, static_cast<unsigned long>(ERROR_DISK_FULL));
+  int namingTheCause = 0;
+  for (const Report& report : recorder.reports) {
+    EXPECT_EQ(report.second.find("System error code:0"), std::string::npos) << report.second;
+    if (report.first == -1 && report.second.find("System error code:112") != std::string::npos) {
+      ++namingTheCause;
+    }
+  }
+  EXPECT_EQ(namingTheCause, 1);
+  // Un7zFile hands the same cause to its caller.
+  drive.Unfill();
+  ASSERT_TRUE(drive.FillLeaving(1u << 20));
+  systemError = 0;
+  EXPECT_FALSE(Utils::Un7zFile(ArchiveFixture(L"7z/many_blocks.7z"), drive.root() + L"again",
+                               ProgressCallback(), 0, 100, &systemError));
+  EXPECT_EQ(systemError, static_cast<unsigned long>(ERROR_DISK_FULL));
+}
+
 TEST(Extract7z, AttributesAndTimes) {
   C7zArchive archive;
   ASSERT_EQ(archive.OpenFile(ArchiveFixture(L"7z/lzma.7z")), 0);
@@ -321,6 +354,29 @@ TEST(Extract7z, DeviceAndStreamNamesFailTheExtraction) {
     EXPECT_EQ(recorder.reports[n - 1], Report(-1, "11"));
     // Only the plain item can have been written, whichever came first.
     for (const std::wstring& name : NamesIn(dest)) EXPECT_EQ(name, L"readme.txt") << c.item;
+  }
+}
+
+// 7z archives written by another writer (py7zr; tests/corpus) through the
+// extraction the install uses: the tree 7zz extracts, or the refusal recorded
+// for a method the decoder does not offer.
+TEST(Un7zFile, OthersArchivesMatchTheReferenceOrNameTheRefusal) {
+  for (const CorpusRecord& record : ReadCorpus(L"7z/")) {
+    SCOPED_TRACE(Utils::WideToUtf8(record.archive));
+    ScopedTempDir dir(L"corpus");
+    std::vector<std::pair<int, std::wstring>> reports;
+    const bool extracted = Utils::Un7zFile(
+        CorpusArchive(record), dir.path(),
+        [&reports](int progress, const std::wstring& text) { reports.emplace_back(progress, text); },
+        0, 100);
+    if (record.refusal.empty()) {
+      EXPECT_TRUE(extracted);
+      EXPECT_THAT(CompareWithReference(record, dir.path()), IsEmpty());
+      continue;
+    }
+    EXPECT_FALSE(extracted);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(-1, record.refusal));
   }
 }
 

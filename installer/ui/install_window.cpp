@@ -4,18 +4,21 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "app.h"
 #include "button.h"
 #include "directory_util.h"
-#include "disk_space.h"
 #include "format.h"
 #include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_procedure.h"
 #include "install_root.h"
+#include "install_space.h"
+#include "known_folders.h"
 #include "log.h"
 #include "message_box.h"
 #include "path_util.h"
@@ -194,9 +197,14 @@ void CInstallWindow::_SetInstallDirUI(const std::wstring& folder) {
       acceptable && !IsDirectory(folder) && ::CreateDirectoryW(folder.c_str(), nullptr);
   const bool writable = acceptable && Utils::IsDirectoryWritable(folder);
   try {
-    double freeMb = 0;
-    const bool noSpace = Utils::GetDiskFreeMB(folder, freeMb) &&
-                         freeMb < static_cast<double>(Config().m_requiredDiskSpaceMb);
+    // What the install itself checks before it starts (the payload beside
+    // an installed version), and never less than the configured figure.
+    const uint64_t configured = static_cast<uint64_t>(Config().m_requiredDiskSpaceMb) << 20;
+    const std::optional<uint64_t> needed =
+        InstallUtils::RequiredInstallBytes(folder, Utils::GetTempDir(L"", false), true);
+    const std::optional<uint64_t> available = InstallUtils::FreeBytesFor(folder);
+    const bool noSpace =
+        available && *available < (needed ? (std::max)(*needed, configured) : configured);
     Toolkit::CControlUI* error = m_pm.FindControl(L"error_text");
     if (noSpace || !writable) {
       if (error) {
@@ -300,7 +308,9 @@ void CInstallWindow::OnInstallProgress(int code, const std::wstring& text) {
 
 void CInstallWindow::OnInstallFailed(const std::wstring& text) {
   LogError(L"CInstallWindow::Install failed, %s", text.c_str());
-  _ShowPrompt(g_app->GetString("Tavik_Installer_CloseAntivirusNote"),
+  // The procedure's message: the general failure note, or the space error or
+  // second-installer note when that was the cause.
+  _ShowPrompt(text.empty() ? g_app->GetString("Tavik_Installer_CloseAntivirusNote") : text,
               g_app->GetString("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
               true, true);
   EndInstaller();

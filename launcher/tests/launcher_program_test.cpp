@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "directory_util.h"
 #include "file_util.h"
 #include "launcher_fixture.h"
 #include "log.h"
@@ -19,6 +20,7 @@
 #include "shortcut_file.h"
 #include "string_util.h"
 #include "unique_resource.h"
+#include "unix_link.h"
 #include "os_version.h"
 
 namespace {
@@ -94,6 +96,33 @@ TEST_F(LauncherTest, DebugBreakShowsTheProcessIdBeforeTheLaunch) {
       << Utils::WideToUtf8(run.boxes[0].text);
 }
 
+// A user who moved the version directory to another drive left a link in its
+// place: the application starts through it, and nothing is moved, renamed or
+// deleted through it, while the stale plain directory beside it still goes.
+TEST_F(LauncherTest, StartsTheApplicationThroughALinkedVersionDirectory) {
+  const std::wstring elsewhere = m_profile.local() + L"\\OtherDrive\\4.9.5";
+  std::filesystem::create_directories(m_profile.local() + L"\\OtherDrive");
+  ASSERT_TRUE(::MoveFileExW(AddVersionDir(L"4.9.5", L"Tavik.exe").c_str(), elsewhere.c_str(), 0));
+  const ScopedUnixLink link(elsewhere, InRoot(L"4.9.5"));
+  ASSERT_TRUE(link.made());
+  AddVersionDir(L"4.8.0");
+  WriteVersionFile("4.9.5");
+
+  ASSERT_TRUE(RunLauncher(L"--from-shortcut").finished);
+  const LaunchRecord record = WaitForRecord(InRoot(L"4.9.5"));
+  ASSERT_FALSE(record.empty()) << "the application did not start\n" << LogText();
+  EXPECT_EQ(record.at(L"exe"), InRoot(L"4.9.5\\Tavik.exe"));
+  EXPECT_EQ(CountLogLines("version directory '" + Logged(InRoot(L"4.9.5")) +
+                          "' is a link, layout kept"),
+            1);
+  EXPECT_TRUE(Utils::IsLink(InRoot(L"4.9.5")));
+  EXPECT_TRUE(Exists(elsewhere + L"\\Tavik.exe"));
+  EXPECT_TRUE(Exists(elsewhere + L"\\origin-4.9.5"));
+  EXPECT_FALSE(Exists(InRoot(L"app")));
+  EXPECT_FALSE(Exists(InRoot(L"4.8.0")));
+  EXPECT_EQ(ReadVersionFile(), "4.9.5");
+}
+
 struct LayoutCase {
   const char* name;
   std::vector<const wchar_t*> versionDirs;
@@ -138,8 +167,8 @@ TEST_P(LauncherLayout, BringsTheInstallRootToTheCurrentLayout) {
                             Logged(InRoot(L"app"))),
               1);
   }
-  // An app directory in the way is parked under the current seconds, then
-  // removed with the stale directories.
+  // An app directory in the way is parked under the current time (100-ns
+  // units since 1601), then removed with the stale directories.
   const std::string parkLine = "Rename " + Logged(InRoot(L"app")) + " to " +
                                Logged(InRoot(L"app.todelete-"));
   const std::vector<std::string> lines = LogLines();
@@ -148,11 +177,12 @@ TEST_P(LauncherLayout, BringsTheInstallRootToTheCurrentLayout) {
   });
   ASSERT_EQ(parked != lines.end(), moves && appExisted);
   if (parked != lines.end()) {
-    const uint64_t seconds = std::stoull(parked->substr(parked->find(parkLine) + parkLine.size()));
-    EXPECT_GE(seconds, run.startMs / 1000);
-    EXPECT_LE(seconds, run.endMs / 1000);
+    const uint64_t stamp = std::stoull(parked->substr(parked->find(parkLine) + parkLine.size()));
+    constexpr uint64_t kTicksFrom1601To1970 = 116444736000000000ULL;
+    EXPECT_GE(stamp, run.startMs * 10000 + kTicksFrom1601To1970);
+    EXPECT_LE(stamp, (run.endMs + 1) * 10000 + kTicksFrom1601To1970);
     EXPECT_EQ(CountLogLines("Delete directory " + Logged(InRoot(L"app.todelete-") +
-                                                         std::to_wstring(seconds))),
+                                                         std::to_wstring(stamp))),
               1);
   }
 }

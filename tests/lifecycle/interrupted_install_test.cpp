@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "installed_product.h"
 #include "registry_sandbox.h"
 #include "string_util.h"
+#include "uninstaller_run.h"
 #include "unique_resource.h"
 
 namespace lifecycle {
@@ -90,11 +94,61 @@ TEST_F(BrokenInstall, PayloadWithoutFilesFailsSayingSo) {
   }
 }
 
+// The first process found whose parent is parentId (0 when none).
+DWORD ChildProcessOf(DWORD parentId) {
+  const Utils::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  if (!snapshot || !::Process32FirstW(snapshot.get(), &entry)) return 0;
+  do {
+    if (entry.th32ParentProcessID == parentId) return entry.th32ProcessID;
+  } while (::Process32NextW(snapshot.get(), &entry));
+  return 0;
+}
+
+// Ends the process victimId names (program itself when it names none) by
+// force as soon as the log at logPath shows step one time more than it did
+// before; says so when program ended before that.
+void EndAtStep(RunningProgram& program, const std::wstring& logPath, const std::string& step,
+               const std::function<DWORD()>& victimId = {}) {
+  const int before = CountLinesContaining(ReadLogLines(logPath), step);
+  while (!program.Wait(1)) {
+    if (CountLinesContaining(ReadLogLines(logPath), step) > before) {
+      const DWORD victim = victimId ? victimId() : program.processId();
+      const Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, victim));
+      if (process && ::TerminateProcess(process.get(), 9)) {
+        ::WaitForSingleObject(process.get(), 10000);
+        return;
+      }
+      break;
+    }
+  }
+  std::printf("the run ended before it could be stopped at '%s'\n", step.c_str());
+}
+
 // An install ended by force once its log shows a step, then run again.
 class KilledInstall : public ProductTest, public ::testing::WithParamInterface<const char*> {
  protected:
   std::wstring LogPath() const {
     return m_profile.roaming() + L"\\" + kDataDir + L"\\sdk_storage\\log\\Qorvane3.0-installer.log";
+  }
+  RunningProgram StartInstall() const {
+    return m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install");
+  }
+  // The install the next run makes must be complete and the only one there.
+  void ExpectCleanInstallation() const {
+    const std::wstring root = DefaultRoot();
+    EXPECT_EQ(ListTree(root), InstalledRootTree(ListTree(SamplePayloadDir())));
+    EXPECT_EQ(ReadWholeFile(root + L"\\tavik.ini"), "app");
+    EXPECT_EQ(ReadWholeFile(root + L"\\app\\manifest.json"),
+              ReadWholeFile(SamplePayloadDir() + L"\\manifest.json"));
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"Version").text, L"4.9.5");
+    EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").text,
+              root + L"\\uninstall.exe");
+    EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).exists());
+    EXPECT_TRUE(fs::exists(DesktopShortcut()));
+    EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\tavik.zip"));
+    EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\raw.zip"));
   }
 };
 
@@ -103,40 +157,16 @@ TEST_P(KilledInstall, RunAgainEndsInACleanInstallation) {
   const std::wstring userFile = m_profile.roaming() + L"\\" + kDataDir + L"\\settings.json";
   WriteText(userFile, "{\"theme\": \"dark\"}");
 
-  const std::string step = std::string("InstallUtils::Install ") + GetParam();
   {
-    RunningProgram installer =
-        m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install");
+    RunningProgram installer = StartInstall();
     ASSERT_TRUE(installer.started());
-    // Poll the log (written a line at a time) and end the process at the step.
-    bool reached = false;
-    while (!installer.Wait(1)) {
-      if (CountLinesContaining(ReadLogLines(LogPath()), step) > 0) {
-        const Utils::UniqueHandle process(
-            ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, installer.processId()));
-        reached = process && ::TerminateProcess(process.get(), 9);
-        if (reached) ::WaitForSingleObject(process.get(), 10000);
-        break;
-      }
-    }
-    if (!reached) std::printf("the install ended before it could be stopped at '%s'\n", step.c_str());
+    EndAtStep(installer, LogPath(), std::string("InstallUtils::Install ") + GetParam());
   }
 
   ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install").exitCode,
             0u);
-  const std::wstring root = DefaultRoot();
-  EXPECT_EQ(ListTree(root), InstalledRootTree(ListTree(SamplePayloadDir())));
-  EXPECT_EQ(ReadWholeFile(root + L"\\tavik.ini"), "app");
-  EXPECT_EQ(ReadWholeFile(root + L"\\app\\manifest.json"),
-            ReadWholeFile(SamplePayloadDir() + L"\\manifest.json"));
-  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"Version").text, L"4.9.5");
-  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").text,
-            root + L"\\uninstall.exe");
-  EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue).exists());
-  EXPECT_TRUE(fs::exists(DesktopShortcut()));
+  ExpectCleanInstallation();
   EXPECT_EQ(ReadWholeFile(userFile), "{\"theme\": \"dark\"}");
-  EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\tavik.zip"));
-  EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\raw.zip"));
 }
 
 // Steps across the procedure: before anything is written, with the archives
@@ -144,6 +174,95 @@ TEST_P(KilledInstall, RunAgainEndsInACleanInstallation) {
 INSTANTIATE_TEST_SUITE_P(Steps, KilledInstall,
                          ::testing::Values("progress 3,", "progress 15,", "progress 20,",
                                            "progress 92,", "progress 96,", "progress 98,"));
+
+// An update of a working installation ended by force at a step: the launcher
+// still starts a version, and the next install completes and leaves neither
+// staging nor parked directories behind.
+using KilledUpdate = KilledInstall;
+
+TEST_P(KilledUpdate, TheLauncherStillStartsAndTheNextInstallCompletes) {
+  ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install").exitCode,
+            0u);
+  {
+    RunningProgram update = StartInstall();
+    ASSERT_TRUE(update.started());
+    EndAtStep(update, LogPath(), std::string("InstallUtils::Install ") + GetParam());
+  }
+
+  const std::wstring launches =
+      m_profile.roaming() + L"\\" + kDataDir + L"\\sample-app\\launches.txt";
+  const ProgramRun launcher =
+      m_profile.Run(DefaultRoot() + L"\\" + kExeName, L"--sample_exit_after=1");
+  EXPECT_EQ(launcher.exitCode, 0u);
+  const std::vector<std::wstring> records = WaitForLaunches(launches, 20000);
+  ASSERT_EQ(records.size(), 1u) << "no version started after the update ended at " << GetParam();
+  EXPECT_TRUE(ProcessEnds(static_cast<DWORD>(std::stoul(RecordValue(records.back(), L"pid"))),
+                          20000));
+
+  ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install").exitCode,
+            0u);
+  ExpectCleanInstallation();
+}
+
+// Every step of the procedure at least once: before anything changes, the
+// processes ended, the archives released, the small archive extracted, the
+// extraction under way, the swap of the version directory, the programs
+// placed, the version file and the records written.
+INSTANTIATE_TEST_SUITE_P(Steps, KilledUpdate,
+                         ::testing::Values("progress 3,", "progress 9,", "progress 12,",
+                                           "progress 18,", "unzip '", "delete target directory '",
+                                           "progress 92,", "progress 96,", "progress 97,",
+                                           "progress 98,"));
+
+// An uninstall ended by force at a step: the list of installed programs never
+// keeps an entry whose uninstaller is gone, and running the registered command
+// again (or, with the entry gone, the installer and then the command) always
+// ends with the product removed.
+using KilledUninstall = KilledInstall;
+
+TEST_P(KilledUninstall, RunningTheRegisteredCommandOrTheInstallerEndsClean) {
+  ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install").exitCode,
+            0u);
+  const std::wstring root = DefaultRoot();
+  const std::wstring quiet =
+      ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString").text;
+  ASSERT_FALSE(quiet.empty());
+  {
+    // The installed uninstaller hands the work to a copy of itself and waits
+    // for it: the copy is the process ended.
+    RunningProgram uninstaller = m_profile.StartCommandLine(quiet);
+    ASSERT_TRUE(uninstaller.started());
+    const DWORD installedId = uninstaller.processId();
+    EndAtStep(uninstaller, UninstallerLogPath(m_profile.temp()),
+              std::string("UninstallUtils::Uninstall ") + GetParam(),
+              [installedId] { return ChildProcessOf(installedId); });
+    ASSERT_TRUE(uninstaller.Wait(60000));
+  }
+
+  if (ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString").exists()) {
+    EXPECT_TRUE(fs::exists(root + L"\\uninstall.exe")) << "an entry without its uninstaller";
+  } else {
+    ASSERT_EQ(m_profile.Run(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install")
+                  .exitCode,
+              0u);
+    ExpectCleanInstallation();
+  }
+  RunningProgram again = m_profile.StartCommandLine(quiet);
+  ASSERT_TRUE(again.started());
+  ASSERT_TRUE(again.Wait(120000));
+  EXPECT_EQ(again.exitCode(), 0u);
+  EXPECT_FALSE(fs::exists(root)) << "left in the root: " << ListTree(root).size() << " entries";
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").exists());
+  EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").exists());
+}
+
+// Records and shortcuts removed, processes ended, data, version directories
+// and root files removed.
+INSTANTIATE_TEST_SUITE_P(Steps, KilledUninstall,
+                         ::testing::Values("progress 4,", "remove auto run '",
+                                           "kill processes whoe lock files", "progress 20,",
+                                           "remove version directory '", "progress 80,",
+                                           "remove version file '"));
 
 }  // namespace
 }  // namespace lifecycle

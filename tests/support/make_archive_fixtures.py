@@ -11,12 +11,14 @@ Python's zipfile. Everything is rebuilt on every run; the content is the same
 every time (fixed seeds and times).
 """
 
+import io
 import os
 import random
 import shutil
 import struct
 import subprocess
 import sys
+import time
 import zipfile
 
 # 2021-06-15 12:34:56 UTC and 2019-01-02 03:04:05 UTC.
@@ -126,6 +128,28 @@ def make_zips(out, tree, ref):
         ut = struct.pack("<HHB3I", 0x5455, 13, 7, *UT_TIMES)
         add("stamped.txt", b"stamped\n", 0x20, extra=ut)
 
+    # Names in code page 437, the format's default, written as bytes by
+    # Info-ZIP without the UTF-8 flag (as DOS-era and Windows tools did), and
+    # one well-formed UTF-8 name without the flag, which stays UTF-8.
+    cp437 = f"{out}/cp437".encode()
+    for name in [b"caf\x82.txt", b"\x8e\x99\x9a/stra\xe1e.txt", b"\xc3\xa9t\xc3\xa9.txt"]:
+        path = cp437 + b"/" + name
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(name + b"\n")
+        os.utime(path, (MTIME, MTIME))
+    run("zip", "-q", "-r", f"{z}/cp437.zip", ".", cwd=cp437)
+    # Python's zipfile reads names without the flag in code page 437 always;
+    # the well-formed UTF-8 one is given its UTF-8 reading.
+    with zipfile.ZipFile(f"{z}/cp437.zip") as zf:
+        for info in zf.infolist():
+            raw = info.filename.encode("cp437")
+            if info.flag_bits & 0x800 == 0 and raw == b"\xc3\xa9t\xc3\xa9.txt":
+                info.filename = raw.decode("utf-8")
+            zf.extract(info, f"{ref}/cp437.zip")
+            if not info.is_dir():  # Info-ZIP kept the exact time in its "UT" field
+                os.utime(f"{ref}/cp437.zip/{info.filename}", (MTIME, MTIME))
+
     # Three entries, for the progress arithmetic.
     with zipfile.ZipFile(f"{z}/three.zip", "w", zipfile.ZIP_DEFLATED) as zf:
         for i in range(3):
@@ -169,6 +193,57 @@ def make_zips(out, tree, ref):
     run("zip", "-q", "-P", "password", f"{z}/encrypted.zip", "secret.txt", cwd=f"{out}/work")
     run("zip", "-q", f"{z}/encrypted.zip", "plain.txt", cwd=f"{out}/work")
 
+    # Entries the reader refuses, each after a plain one: methods other than
+    # stored and Deflate (Python's zipfile and 7-Zip write them), WinZip AES
+    # (7-Zip), and a central directory encrypted as PKWARE's strong
+    # encryption does it (no free tool writes one: the first local header
+    # says its values are masked, and the directory starts with the archive
+    # extra data record).
+    r = f"{z}/refused"
+    os.makedirs(r)
+    for label, method in [("bzip2", zipfile.ZIP_BZIP2), ("lzma", zipfile.ZIP_LZMA)]:
+        with zipfile.ZipFile(f"{r}/{label}.zip", "w") as zf:
+            zf.writestr("plain.txt", b"plain data\n", zipfile.ZIP_DEFLATED)
+            zf.writestr("packed.txt", text(20, 40), method)
+    for label, switches in [("ppmd", ["-mm=PPMd"]), ("aes", ["-mem=AES256", "-ppassword"])]:
+        run("7zz", "a", "-bd", "-tzip", *switches, f"{r}/{label}.zip", "readme.txt", cwd=tree)
+    data = bytearray(open(f"{z}/python.zip", "rb").read())
+    struct.pack_into("<H", data, 6, struct.unpack_from("<H", data, 6)[0] | 0x2000)
+    end = data.rindex(b"PK\x05\x06")
+    size, offset = struct.unpack_from("<II", data, end + 12)
+    data[offset:offset + size] = b"PK\x06\x08" + random.Random(7).randbytes(size - 4)
+    open(f"{r}/encrypted_directory.zip", "wb").write(bytes(data))
+
+    # ZIP64 records as streaming writers leave them on small archives:
+    # Info-ZIP reading from a pipe (size unknown, so ZIP64 end records and a
+    # ZIP64 extra field for the compressed size) and with -fz, and Python's
+    # zipfile writing to an unseekable stream with force_zip64 (data
+    # descriptors, ZIP64 local extra fields).
+    with open(f"{z}/zip64_infozip_stdin.zip", "wb") as f:
+        subprocess.run(["zip", "-q", "-", "-"], input=text(40, 42), stdout=f, check=True)
+    run("zip", "-q", "-fz", f"{z}/zip64_infozip.zip", "readme.txt", "docs", cwd=tree)
+    infozip64 = open(f"{z}/zip64_infozip.zip", "rb").read()
+
+    class Unseekable(io.RawIOBase):
+        def __init__(self, f):
+            self.f = f
+        def writable(self):
+            return True
+        def write(self, b):
+            return self.f.write(b)
+
+    with open(f"{z}/zip64_python_stream.zip", "wb") as f:
+        with zipfile.ZipFile(Unseekable(f), "w", zipfile.ZIP_DEFLATED) as zf:
+            for name, data in [("a.txt", text(30, 41)), ("dir/b.bin", bytes(5000))]:
+                info = zipfile.ZipInfo(name, date_time=(2020, 5, 17, 8, 30, 42))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with zf.open(info, "w", force_zip64=True) as entry:
+                    entry.write(data)
+    # The same after other data and before a trailer: the ZIP64 record is
+    # found beside its locator, not at the offset its writer gave.
+    with open(f"{out}/zip64_embedded.bin", "wb") as f:
+        f.write(random.Random(8).randbytes(3000).replace(b"PK", b"pk") + infozip64 + b"TRAILER")
+
     # A stored entry whose data was changed after packing: its CRC-32 no longer matches.
     with zipfile.ZipFile(f"{z}/crc_damaged.zip", "w", zipfile.ZIP_STORED) as zf:
         zf.writestr("first.txt", b"good data\n")
@@ -195,6 +270,8 @@ def make_zips(out, tree, ref):
 
     for name in ["infozip.zip", "comment.zip", "7zip.zip", "python.zip"]:
         run("unzip", "-q", "-o", f"{z}/{name}", "-d", f"{ref}/{name}")
+    for name in ["zip64_infozip_stdin.zip", "zip64_infozip.zip", "zip64_python_stream.zip"]:
+        run("7zz", "x", "-bd", "-y", f"{z}/{name}", f"-o{ref}/{name}")
 
 
 def make_7z(out, tree, ref):
@@ -275,6 +352,49 @@ def make_7z(out, tree, ref):
         run("7zz", "x", "-bd", "-y", f"{s}/{name}", f"-o{ref}/{name}")
 
 
+def zipfile_extract(archive, dest):
+    """Python's zipfile as a reference: extracts, then gives each file the
+    time its entry records (the "UT" modification time, else the DOS time as
+    local time), as the other references do."""
+    with zipfile.ZipFile(archive) as zf:
+        for info in zf.infolist():
+            zf.extract(info, dest)
+            if info.is_dir():
+                continue
+            stamp = time.mktime(info.date_time + (0, 0, -1))
+            extra = info.extra
+            while len(extra) >= 4:
+                tag, size = struct.unpack_from("<HH", extra)
+                if tag == 0x5455 and size >= 5 and extra[4] & 1:
+                    stamp = struct.unpack_from("<I", extra, 5)[0]
+                extra = extra[4 + size:]
+            os.utime(os.path.join(dest, info.filename), (stamp, stamp))
+
+
+def make_corpus_references(out):
+    """Extracts every archive of tests/corpus with the reference tool its
+    record names, into OUTPUT_DIR/corpus/<archive>/, and checks that the tool
+    still succeeds or refuses as recorded."""
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus")
+    with open(os.path.join(corpus, "corpus.tsv"), encoding="utf-8") as f:
+        records = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+    for archive, tool, result, _ in records:
+        source = os.path.join(corpus, archive)
+        dest = os.path.join(out, "corpus", archive)
+        os.makedirs(dest)
+        if tool == "7zz":
+            done = subprocess.run(["7zz", "x", "-bd", "-y", "-pnone", source, f"-o{dest}"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        else:
+            try:
+                zipfile_extract(source, dest)
+                done = True
+            except (zipfile.BadZipFile, RuntimeError, OSError):
+                done = False
+        if done != (result == "tree"):
+            raise SystemExit(f"{archive}: {tool} no longer gives its recorded result '{result}'")
+
+
 def main():
     out = os.path.abspath(sys.argv[1])
     if os.path.isdir(out):
@@ -289,6 +409,7 @@ def main():
     make_tree(tree)
     make_zips(out, tree, ref)
     make_7z(out, tree, ref)
+    make_corpus_references(out)
     print(f"archive fixtures written to {out}")
 
 

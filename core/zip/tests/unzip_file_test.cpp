@@ -7,9 +7,11 @@
 
 #include "archive_fixtures.h"
 #include "folder_names.h"
+#include "log_capture.h"
 #include "format.h"
 #include "progress_recorder.h"
 #include "scoped_temp_dir.h"
+#include "string_util.h"
 #include "unique_resource.h"
 #include "zip/unzip_file.h"
 
@@ -33,6 +35,75 @@ TEST(UnzipFile, ExtractsTheSameTreeAsUnzip) {
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), Report(100, L""));
   }
+}
+
+// Names in code page 437 (no UTF-8 flag, not well-formed UTF-8) come out as
+// Python's zipfile reads them.
+TEST(UnzipFile, ExtractsCodePage437NamesAsPythonReadsThem) {
+  ScopedTempDir dir(L"cp437");
+  EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(L"zip/cp437.zip"), dir.path(), nullptr, 0, 100));
+  EXPECT_THAT(CompareTrees(ReferenceTree(L"cp437.zip"), dir.path()), IsEmpty());
+}
+
+// ZIP64 end records and extra fields, as streaming writers leave them.
+TEST(UnzipFile, ExtractsZip64ArchivesAsSevenZipDoes) {
+  for (const wchar_t* archive : {L"zip64_infozip_stdin.zip", L"zip64_infozip.zip",
+                                 L"zip64_python_stream.zip"}) {
+    ScopedTempDir dir(L"zip64");
+    EXPECT_TRUE(Utils::UnzipFile(ArchiveFixture(std::wstring(L"zip/") + archive), dir.path(),
+                                 nullptr, 0, 100))
+        << archive;
+    EXPECT_THAT(CompareTrees(ReferenceTree(archive), dir.path()), IsEmpty()) << archive;
+  }
+}
+
+// A refusal of the reader keeps its report (with the system's last-error
+// code) and adds one log line that says the reader's cause in words.
+TEST(UnzipFile, RefusalsAreLoggedInWordsBesideTheReport) {
+  LogCapture log;
+  ASSERT_TRUE(log.ok());
+  ScopedTempDir dir(L"refused");
+  const std::wstring notZip = ArchiveFixture(L"7z/lzma.7z");
+  const std::wstring notZipWhy =
+      L"not a ZIP archive: no end of central directory record in its last 64 KiB";
+  const struct {
+    std::wstring archive;
+    std::wstring report;  // its start
+    std::wstring logged;
+  } cases[] = {
+      {notZip, L"OpenZip '" + notZip + L"' failed, error=",
+       L"Utils::UnzipFile, the ZIP reader refused '" + notZip + L"': " + notZipWhy},
+      {ArchiveFixture(L"zip/refused/bzip2.zip"), L"UnzipItem 'packed.txt' failed, error=",
+       L"Utils::UnzipFile, the ZIP reader refused entry 'packed.txt': the entry is compressed "
+       L"with method 12 (BZip2), which is not supported: only stored (0) and Deflate (8) "
+       L"entries are read"},
+      {ArchiveFixture(L"zip/refused/aes.zip"), L"UnzipItem 'readme.txt' failed, error=",
+       L"Utils::UnzipFile, the ZIP reader refused entry 'readme.txt': the entry is encrypted "
+       L"(WinZip AES, method 99), and no password is taken"},
+      {ArchiveFixture(L"zip/refused/encrypted_directory.zip"), L"OpenZip '",
+       L"Utils::UnzipFile, the ZIP reader refused '" +
+           ArchiveFixture(L"zip/refused/encrypted_directory.zip") +
+           L"': the central directory is encrypted, and no password is taken"},
+      {ArchiveFixture(L"zip/crc_damaged.zip"),
+       L"UnzipItem 'damaged.txt' failed, corrupt data: CRC-32 or size mismatch",
+       L"Utils::UnzipFile, the ZIP reader refused entry 'damaged.txt': damaged: the entry's data "
+       L"does not match its CRC-32 or size"},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    EXPECT_FALSE(Utils::UnzipFile(c.archive, dir / L"out", recorder.callback(), 0, 100));
+    ASSERT_FALSE(recorder.reports.empty());
+    EXPECT_EQ(recorder.reports.back().first, -1);
+    EXPECT_EQ(recorder.reports.back().second.substr(0, c.report.size()), c.report);
+    EXPECT_EQ(log.Count("ERRO", c.logged), 1) << Utils::WideToUtf8(c.logged);
+  }
+
+  Utils::UniqueHandle file(::CreateFileW(notZip.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(Utils::UnzipHandle(file.get(), dir / L"handle", nullptr, 0, 100));
+  EXPECT_EQ(log.Count("ERRO", L"Utils::UnzipHandle, the ZIP reader refused the archive: " + notZipWhy),
+            1);
 }
 
 TEST(UnzipFile, ExtractsAnArchiveThatStartsAtAHandlesPosition) {

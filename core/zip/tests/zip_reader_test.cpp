@@ -188,6 +188,19 @@ TEST(ZipReader, FindsTheEndRecordBeforeALongComment) {
   EXPECT_EQ(AllEntries(zip.get()).size(), 17u);
 }
 
+// Info-ZIP stores names as the file system gives them, without the UTF-8
+// flag: bytes that are not well-formed UTF-8 are read in code page 437, the
+// format's default; a well-formed UTF-8 name is read as UTF-8, as before.
+TEST(ZipReader, NamesWithoutTheUtf8FlagAreReadInCodePage437) {
+  UniqueZip zip(OpenZip(ArchiveFixture(L"zip/cp437.zip").c_str(), nullptr));
+  ASSERT_TRUE(zip);
+  std::set<std::wstring> names;
+  for (const auto& [name, entry] : EntriesByName(zip.get())) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::wstring>{L"caf\u00e9.txt", L"\u00c4\u00d6\u00dc/",
+                                           L"\u00c4\u00d6\u00dc/stra\u00dfe.txt",
+                                           L"\u00e9t\u00e9.txt"}));
+}
+
 TEST(ZipReader, ArchiveWithoutEntries) {
   UniqueZip zip(OpenZip(ArchiveFixture(L"zip/empty.zip").c_str(), nullptr));
   ASSERT_TRUE(zip);
@@ -218,6 +231,120 @@ TEST(ZipReader, RefusesInputsItCannotRead) {
   const char tiny[] = "PK\x05\x06";
   EXPECT_EQ(OpenZipMemory(tiny, 4, nullptr), nullptr);
   EXPECT_EQ(OpenZipMemory(nullptr, 0, nullptr), nullptr);
+}
+
+// Each refusal says its cause in words: what the archive is not, how it is
+// damaged, how an entry is encrypted, which method (number and name) it uses.
+TEST(ZipReader, RefusalsNameTheirCause) {
+  const std::wstring unsupported = L"), which is not supported: only stored (0) and Deflate (8) "
+                                   L"entries are read";
+  const std::wstring noPassword = L", and no password is taken";
+  const struct {
+    const wchar_t* path;
+    int entry;  // -1: opening refuses the archive
+    ZRESULT result;
+    std::wstring why;
+  } cases[] = {
+      {L"7z/lzma.7z", -1, kZipErrOpenFile,
+       L"not a ZIP archive: no end of central directory record in its last 64 KiB"},
+      {L"zip/truncated.zip", -1, kZipErrOpenFile,
+       L"not a ZIP archive: no end of central directory record in its last 64 KiB"},
+      {L"zip/multidisk.zip", -1, kZipErrOpenFile,
+       L"the archive spans several disks (split or spanned), which is not supported"},
+      {L"zip/refused/encrypted_directory.zip", -1, kZipErrPassword,
+       L"the central directory is encrypted" + noPassword},
+      {L"zip/encrypted.zip", 0, kZipErrPassword,
+       L"the entry is encrypted (traditional PKWARE encryption)" + noPassword},
+      {L"zip/refused/aes.zip", 0, kZipErrPassword,
+       L"the entry is encrypted (WinZip AES, method 99)" + noPassword},
+      {L"zip/refused/bzip2.zip", 1, kZipErrFlate,
+       L"the entry is compressed with method 12 (BZip2" + unsupported},
+      {L"zip/refused/lzma.zip", 1, kZipErrFlate,
+       L"the entry is compressed with method 14 (LZMA" + unsupported},
+      {L"zip/refused/ppmd.zip", 0, kZipErrFlate,
+       L"the entry is compressed with method 98 (PPMd" + unsupported},
+      {L"zip/crc_damaged.zip", 1, kZipErrCorrupt,
+       L"damaged: the entry's data does not match its CRC-32 or size"},
+  };
+  ScopedTempDir dir(L"refusals");
+  for (const auto& c : cases) {
+    UniqueZip zip(OpenZip(ArchiveFixture(c.path).c_str(), nullptr));
+    if (c.entry < 0) {
+      EXPECT_FALSE(zip) << Utils::WideToUtf8(c.path);
+      EXPECT_EQ(FormatZipMessage(kZipLastResult), FormatZipMessage(c.result));
+      EXPECT_EQ(DescribeZipRefusal(), c.why);
+      continue;
+    }
+    ASSERT_TRUE(zip) << Utils::WideToUtf8(c.path);
+    EXPECT_EQ(DescribeZipRefusal(), L"no refusal");
+    ASSERT_EQ(SetUnzipBaseDir(zip.get(), dir.path().c_str()), kZipOk);
+    ZipEntry entry;
+    ASSERT_EQ(GetZipItem(zip.get(), c.entry, entry), kZipOk);
+    EXPECT_EQ(UnzipItem(zip.get(), c.entry, entry.m_name.c_str()), c.result)
+        << Utils::WideToUtf8(c.path);
+    EXPECT_EQ(DescribeZipRefusal(), c.why);
+    std::string data;
+    EXPECT_EQ(UnzipItemToMemory(zip.get(), c.entry, data), c.result);
+    EXPECT_EQ(DescribeZipRefusal(), c.why);
+  }
+}
+
+// End records that do not fit the archive: the cause names what is wrong.
+TEST(ZipReader, DamagedEndRecordsAreNamed) {
+  const std::string original = ReadWholeFile(ArchiveFixture(L"zip/three.zip"));
+  const size_t end = original.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  auto add = [&end](std::string& bytes, size_t field, long long delta) {
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<unsigned char>(bytes[end + field + i]) << (8 * i);
+    value = static_cast<unsigned>(value + delta);
+    for (int i = 0; i < 4; ++i) bytes[end + field + i] = static_cast<char>(value >> (8 * i));
+  };
+  constexpr size_t kSize = 12;
+  constexpr size_t kOffset = 16;
+  const struct {
+    long long sizeDelta;
+    long long offsetDelta;
+    std::wstring why;
+  } cases[] = {
+      {0, 100000, L"damaged: its end record places the central directory outside the archive"},
+      // A directory one byte longer that starts one byte earlier.
+      {1, -1, L"damaged: its central directory does not begin with a file header"},
+      {-46 * 3, 0, L"damaged: its end record counts more entries than its central directory holds"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = original;
+    add(bytes, kSize, c.sizeDelta);
+    add(bytes, kOffset, c.offsetDelta);
+    EXPECT_EQ(OpenZipMemory(bytes.data(), bytes.size(), nullptr), nullptr) << c.offsetDelta;
+    EXPECT_EQ(DescribeZipRefusal(), c.why);
+  }
+}
+
+// ZIP64 end records and extra fields, as streaming writers leave them on
+// small archives, also after other data (found beside the locator).
+TEST(ZipReader, ReadsZip64EndRecordsAndExtraFields) {
+  for (const wchar_t* name : {L"zip64_infozip_stdin.zip", L"zip64_infozip.zip",
+                              L"zip64_python_stream.zip"}) {
+    UniqueZip zip(OpenZip(ArchiveFixture(std::wstring(L"zip/") + name).c_str(), nullptr));
+    ASSERT_TRUE(zip) << Utils::WideToUtf8(name) << ": " << Utils::WideToUtf8(DescribeZipRefusal());
+    for (const ZipEntry& entry : AllEntries(zip.get())) {
+      if (entry.m_attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::string data;
+      EXPECT_EQ(UnzipItemToMemory(zip.get(), entry.m_index, data), kZipOk)
+          << Utils::WideToUtf8(entry.m_name);
+      EXPECT_EQ(data, ReadWholeFile(ReferenceTree(name) + L"\\" + entry.m_name));
+      EXPECT_EQ(entry.m_uncompressedSize, data.size());
+    }
+  }
+  UniqueZip embedded(OpenZip(ArchiveFixture(L"zip64_embedded.bin").c_str(), nullptr));
+  ASSERT_TRUE(embedded) << Utils::WideToUtf8(DescribeZipRefusal());
+  std::string readme;
+  int index = -1;
+  ZipEntry entry;
+  ASSERT_EQ(FindZipItem(embedded.get(), L"readme.txt", false, index, entry), kZipOk);
+  EXPECT_EQ(UnzipItemToMemory(embedded.get(), index, readme), kZipOk);
+  EXPECT_EQ(readme, ReadWholeFile(ReferenceTree(L"zip64_infozip.zip") + L"\\readme.txt"));
 }
 
 TEST(ZipReader, HandleWhosePositionCannotBeQueried) {
