@@ -16,6 +16,10 @@ constexpr wchar_t kManifestFileName[] = L"manifest.json";
 constexpr wchar_t kUninstallerFileName[] = L"uninstall.exe";
 constexpr wchar_t kIconFileName[] = L"icon.ico";
 
+// Appended to a program's name while the installer writes it, before it is
+// renamed into place.
+constexpr wchar_t kPartialFileSuffix[] = L".partial";
+
 // Main executable names of this and older editions, in the order they are tried.
 constexpr const wchar_t* kKnownMainExeNames[] = {L"Tavik.exe", L"Tavik-oversea.exe", L"Mirelo.exe",
                                                  L"Qorvane3.0.exe"};

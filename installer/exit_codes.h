@@ -36,6 +36,7 @@ constexpr int kInstallReleaseUninstallerFailed = 15;
 constexpr int kInstallReleaseLauncherFailed = 16;
 constexpr int kInstallVersionFileFailed = 17;
 constexpr int kInstallDesktopShortcutFailed = 18;
+// The target drive has not enough free space for the payload.
 constexpr int kInstallNotEnoughSpace = 19;
 
 // pack: its steps' results -1 to -8.

@@ -21,6 +21,8 @@
 #include "toolkit_library_loader.h"
 #include "ui_settings.h"
 #include "unique_resource.h"
+#include "usage_request.h"
+#include "usage_text.h"
 
 CInstallApp* g_installApp = nullptr;
 
@@ -35,6 +37,10 @@ std::wstring CInstallApp::_LogDirectory() const {
 
 int CInstallApp::Run(const wchar_t* commandLine) {
   ParseCommandLine(commandLine);
+  if (Utils::IsUsageRequest(*this)) {
+    Utils::ShowUsage(kUsageText);
+    return 0;
+  }
   // Libraries loaded by name never come from the current directory, and the
   // window toolkit's only from the system directory, signature checked.
   ::SetDllDirectoryW(L"");

@@ -13,6 +13,7 @@
 #include "deprecated_entries.h"
 #include "directory_util.h"
 #include "file_util.h"
+#include "format.h"
 #include "install_folder_check.h"
 #include "install_layout.h"
 #include "install_lock.h"
@@ -54,6 +55,25 @@ bool Exists(const std::wstring& path) {
 
 int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
   return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path);
+}
+
+// A program is written beside its place and then renamed over it, so that a
+// run ended part-way leaves the old program or the new one, never a part of
+// one. ReleaseResource's results, and -8 when the rename fails; the last
+// error is the failed call's.
+int ReleaseProgram(WORD id, const std::wstring& path) {
+  const std::wstring partial = path + Utils::kPartialFileSuffix;
+  int result = ReleaseResource(id, L"BIN", partial);
+  if (result == 0 && !::MoveFileExW(partial.c_str(), path.c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    result = -8;
+  }
+  if (result != 0) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(partial.c_str());
+    ::SetLastError(error);
+  }
+  return result;
 }
 
 // Ends every process that holds one of the product's files open inside the
@@ -460,7 +480,7 @@ int InstallRun::Run() {
   Report(92);
   Report(94);
   LogInfo(L"InstallUtils::Install release uninstaller to '%s", m_uninstaller.c_str());
-  if (ReleaseResource(kUninstallerResourceId, L"BIN", m_uninstaller) != 0) {
+  if (ReleaseProgram(kUninstallerResourceId, m_uninstaller) != 0) {
     LogError(L"InstallUtils::Install failed, release uninstaller to '%s' failed, error=%d",
              m_uninstaller.c_str(), LastError());
     return Fail(kInstallReleaseUninstallerFailed);
@@ -471,7 +491,7 @@ int InstallRun::Run() {
   Report(97);
   DeleteOldLaunchers();
   LogInfo(L"InstallUtils::Install release agent to '%s", m_launcher.c_str());
-  if (ReleaseResource(kLauncherResourceId, L"BIN", m_launcher) != 0) {
+  if (ReleaseProgram(kLauncherResourceId, m_launcher) != 0) {
     LogError(L"InstallUtils::Install failed, release '%s' failed, error=%d", m_launcher.c_str(),
              LastError());
     return Fail(kInstallReleaseLauncherFailed);

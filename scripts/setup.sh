@@ -10,7 +10,7 @@ packages=(
   googletest
   clang libfuzzer-14-dev zlib1g-dev
   wine64 wine wine32:i386 xvfb
-  7zip zip unzip python3
+  7zip zip unzip python3 python3-yaml
   openssl osslsigncode msitools wixl
   imagemagick x11-apps x11-utils xdotool fonts-wqy-microhei
 )

@@ -14,6 +14,8 @@
 #include "path_util.h"
 #include "time_util.h"
 #include "uninstall_procedure.h"
+#include "usage_request.h"
+#include "usage_text.h"
 
 CUninstallApp* g_uninstallApp = nullptr;
 
@@ -23,6 +25,10 @@ CUninstallApp::~CUninstallApp() { g_uninstallApp = nullptr; }
 
 int CUninstallApp::Run(const wchar_t* commandLine) {
   ParseCommandLine(commandLine);
+  if (Utils::IsUsageRequest(*this)) {
+    Utils::ShowUsage(kUsageText);
+    return 0;
+  }
   if (HasOption(L"wait_debug")) {
     const std::wstring text = Utils::FormatString(L"uninstaller wait debug, pid=%d",
                                                   static_cast<int>(::GetCurrentProcessId()));
@@ -72,15 +78,30 @@ int CopyExitCode(const UninstallUtils::CopyHandover& handover, HANDLE copy, DWOR
       return UninstallerExit::kCopyResultUnknown;
   }
   // The copy ended without removing anything (it refused, or did not start
-  // up): this program goes back where it was.
+  // up): this program goes back where it was, unless an install that ran
+  // meanwhile has put its own uninstaller there.
   if (code != UninstallerExit::kSuccess) {
-    ::MoveFileExW(UninstallUtils::MovedInstalledPath(tag).c_str(), ownPath.c_str(),
-                  MOVEFILE_REPLACE_EXISTING);
+    ::MoveFileExW(UninstallUtils::MovedInstalledPath(tag).c_str(), ownPath.c_str(), 0);
   }
   return static_cast<int>(code);
 }
 
 }  // namespace
+
+bool CUninstallApp::_LockForRemoval(Utils::CInstallLock& lock, bool quiet) {
+  if (lock.Acquire(m_config.m_productInfoKey, Utils::kInstallLockWaitMs,
+                   L"CUninstallApp::_RunUninstall") != Utils::CInstallLock::Outcome::kBusy) {
+    return true;
+  }
+  LogError(L"CUninstallApp::_RunUninstall another install is running, cancel uninstall");
+  if (!quiet) {
+    const std::wstring productName = GetProductName();
+    const std::wstring text = Utils::FormatString(
+        GetString("Tavik_Installer_AlreadyInstallingNote").c_str(), productName.c_str());
+    ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
+  }
+  return false;
+}
 
 int CUninstallApp::_RunUninstall() {
   const std::wstring ownPath = Utils::GetModulePath();
@@ -103,12 +124,21 @@ int CUninstallApp::_RunUninstall() {
   // quiet run that cannot wait says that it does not know it.
   const UninstallUtils::CopyHandover handover =
       quiet && !isCopy ? UninstallUtils::CopyHandover::Create(tag) : UninstallUtils::CopyHandover();
+  // The quiet run moves this program's file out of the install root before
+  // the copy starts: not while an install writes the root. The lock goes
+  // once the copy runs, which takes it for the removal.
+  Utils::CInstallLock firstPhaseLock;
+  if (handover.valid() && !_LockForRemoval(firstPhaseLock, quiet)) {
+    return UninstallerExit::kAnotherInstallRunning;
+  }
   Utils::UniqueHandle copy;
   if (!UninstallUtils::RunCopiedUninstaller(tag, handover.valid() ? &copy : nullptr).empty()) {
+    firstPhaseLock.Release();
     if (!quiet) return UninstallerExit::kSuccess;
     if (!copy) return UninstallerExit::kCopyResultUnknown;
     return CopyExitCode(handover, copy.get(), _CopyWaitBound(), tag, ownPath);
   }
+  firstPhaseLock.Release();
 
   // This process removes the installation: it is the copy, or the copy could
   // not be made or started.
@@ -124,16 +154,7 @@ int CUninstallApp::_RunUninstall() {
   // removal, or put files back into the root it removes: one at a time. A
   // lock that cannot be made (logged) leaves the removal as it was without it.
   Utils::CInstallLock lock;
-  if (lock.Acquire(m_config.m_productInfoKey, Utils::kInstallLockWaitMs,
-                   L"CUninstallApp::_RunUninstall") == Utils::CInstallLock::Outcome::kBusy) {
-    LogError(L"CUninstallApp::_RunUninstall another install is running, cancel uninstall");
-    if (!quiet) {
-      const std::wstring text = Utils::FormatString(
-          GetString("Tavik_Installer_AlreadyInstallingNote").c_str(), productName.c_str());
-      ::MessageBoxW(nullptr, text.c_str(), productName.c_str(), MB_OK | MB_ICONINFORMATION);
-    }
-    return UninstallerExit::kAnotherInstallRunning;
-  }
+  if (!_LockForRemoval(lock, quiet)) return UninstallerExit::kAnotherInstallRunning;
 
   std::wstring versionFile;
   if (!Utils::HasVersionFile(installRoot, &versionFile)) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "app.h"
+#include "install_lock.h"
 
 class CUninstallApp : public CTavikApp {
  public:
@@ -28,6 +29,9 @@ class CUninstallApp : public CTavikApp {
   // How long a quiet run waits for its copy, and the copy for it to end
   // (copy_handover.h); --copy_wait_ms can only shorten it.
   DWORD _CopyWaitBound() const;
+  // Takes the product's install lock for a removal; false (logged, and shown
+  // unless quiet) when an install keeps it for the whole wait.
+  bool _LockForRemoval(Utils::CInstallLock& lock, bool quiet);
 };
 
 // The running uninstaller's application object; null outside its lifetime.

@@ -209,6 +209,10 @@ void RemoveRootFiles(const CProductConfig& config, const UninstallPaths& paths,
     const int error = static_cast<int>(::GetLastError());
     LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", path.c_str(), error);
   }
+  // Programs an install ended part-way was still writing.
+  for (const std::wstring& program : {paths.launcher, paths.uninstaller}) {
+    ::DeleteFileW((program + Utils::kPartialFileSuffix).c_str());
+  }
   DeleteFileLogged(L"UninstallUtils::Uninstall remove agent file '%s'", paths.launcher);
   DeleteFileLogged(L"UninstallUtils::Uninstall remove icon file '%s'", paths.icon);
   DeleteFileLogged(L"UninstallUtils::Uninstall remove update file '%s'", paths.updater);

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kProductInfoKey[] = L"Mirelo-qorvane";
 constexpr unsigned long kAnotherInstallRunning = 1618;
 
 class OneInstallAtATime : public ProductTest {
@@ -108,11 +107,7 @@ TEST_F(OneInstallAtATime, TwoQuietInstallsStartedTogether) {
 
 // An uninstall started while an update runs removes either nothing or the
 // whole, complete installation; never a half-made one.
-// Disabled until its fault is mended: the installed uninstall.exe (the first
-// phase, before its copy takes the lock) runs from the install root and moves
-// its own file without the lock, so the update's release of the uninstaller
-// can fail (exit code 15, seen once here).
-TEST_F(OneInstallAtATime, DISABLED_UninstallDuringAnInstallLeavesNoHalfInstallation) {
+TEST_F(OneInstallAtATime, UninstallDuringAnInstallLeavesNoHalfInstallation) {
   ASSERT_EQ(Installer(L"--command=quiet_install").exitCode, 0u);
   RunningProgram update =
       m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), L"--command=quiet_install");

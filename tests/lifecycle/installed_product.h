@@ -20,6 +20,8 @@ constexpr wchar_t kDeprecatedUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavik";
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"Mirelo-qorvane";
+// The product's registry name (product_info_key), which also names its install lock.
+constexpr wchar_t kProductInfoKey[] = L"Mirelo-qorvane";
 constexpr wchar_t kExeName[] = L"Qorvane3.0.exe";
 constexpr wchar_t kDataDir[] = L"TavikShell-ka-qorvane";
 

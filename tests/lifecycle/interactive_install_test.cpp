@@ -12,6 +12,7 @@
 #include <oleacc.h>
 
 #include "accessible_tree.h"
+#include "install_lock.h"
 #include "installed_product.h"
 #include "installer_windows.h"
 #include "registry_sandbox.h"
@@ -352,7 +353,13 @@ TEST_F(InteractiveInstall, ScreenReadersReadTheStartOptionsPromptAndProgressView
   ASSERT_FALSE(::IsWindowVisible(box)) << "Enter did not answer the prompt";
   ASSERT_TRUE(WaitForForeground(window));
 
-  // The progress view, started through the accessible default action.
+  // The progress view, started through the accessible default action. The
+  // install lock held here keeps the install waiting in that view (for at
+  // most the install's bound on the wait) until the view has been read: an
+  // unhindered install of the sample lasts about a second.
+  Utils::CInstallLock heldByTest;
+  ASSERT_EQ(heldByTest.Acquire(kProductInfoKey, 0, L"test"),
+            Utils::CInstallLock::Outcome::kAcquired);
   std::vector<AccessibleItem> progress;
   {
     Utils::ComApartment apartment;
@@ -388,6 +395,7 @@ TEST_F(InteractiveInstall, ScreenReadersReadTheStartOptionsPromptAndProgressView
   const AccessibleItem* hidden = FindAccessible(progress, L"Install Now");
   ASSERT_NE(hidden, nullptr);
   EXPECT_TRUE(hidden->Has(STATE_SYSTEM_INVISIBLE));
+  heldByTest.Release();
   ASSERT_TRUE(installer.Wait(kInstallTimeoutMs));
   EXPECT_TRUE(WaitForFileText(LaunchRecord(), "--start_time", 30000));
 }

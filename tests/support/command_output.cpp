@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <thread>
-
 #include "unique_resource.h"
 
 CommandOutput RunCommandCapture(const std::wstring& commandLine, unsigned long timeoutMs) {
@@ -31,18 +29,31 @@ CommandOutput RunCommandCapture(const std::wstring& commandLine, unsigned long t
   writeEnd.reset();  // the child holds the only write end now
   result.started = true;
 
-  std::thread reader([&] {
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(readEnd.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-      result.text.append(buffer, got);
+  // Read until the command has ended and the pipe is empty, not until the
+  // pipe's end of file: a process the command starts may keep the write end
+  // (under Wine the desktop process, started by a program's first window,
+  // inherits it) and would hold the capture for its whole life.
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  bool ended = false;
+  for (;;) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr)) break;
+    if (available > 0) {
+      std::string buffer(available, '\0');
+      DWORD got = 0;
+      if (!::ReadFile(readEnd.get(), &buffer[0], available, &got, nullptr)) break;
+      result.text.append(buffer, 0, got);
+      continue;
     }
-  });
-  if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.get(), 1);
-    ::WaitForSingleObject(process.get(), INFINITE);
+    if (ended) break;
+    // One more look at the pipe after the end: the last writes came before it.
+    ended = ::WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0;
+    if (!ended && ::GetTickCount64() >= deadline) {
+      ::TerminateProcess(process.get(), 1);
+      ::WaitForSingleObject(process.get(), INFINITE);
+      ended = true;
+    }
   }
-  reader.join();
   DWORD code = 0;
   ::GetExitCodeProcess(process.get(), &code);
   result.exitCode = code;
