@@ -43,12 +43,12 @@ foreach(_l IN LISTS _cjson_lines)
 endforeach()
 string(SUBSTRING "${TAVIK_CJSON_VERSION}" 1 -1 TAVIK_CJSON_VERSION)
 
-# LZMA SDK: the C 7z decoder with the coders a payload may use.
+# LZMA SDK: the C 7z decoder with every coder it offers.
 include("${CMAKE_CURRENT_LIST_DIR}/LzmaSources.cmake")
 list(TRANSFORM TAVIK_LZMA_SOURCE_NAMES PREPEND "${_lzma_dir}/" OUTPUT_VARIABLE _lzma_sources)
 add_library(tavik_lzma STATIC ${_lzma_sources})
 target_include_directories(tavik_lzma SYSTEM PUBLIC "${_lzma_dir}")
-target_compile_definitions(tavik_lzma PUBLIC UNICODE _UNICODE)
+target_compile_definitions(tavik_lzma PUBLIC UNICODE _UNICODE PRIVATE ${TAVIK_LZMA_DEFINITIONS})
 tavik_quiet_third_party(tavik_lzma)
 file(STRINGS "${_lzma_dir}/7zVersion.h" _lzma_line REGEX "#define MY_VERSION_NUMBERS ")
 string(REGEX REPLACE ".*\"(.*)\".*" "\\1" TAVIK_LZMA_VERSION "${_lzma_line}")

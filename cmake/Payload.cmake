@@ -73,6 +73,18 @@ else()
     COMMENT "Using the payload archive ${TAVIK_PAYLOAD}")
 endif()
 
+# The installer's own decoding code proves the archive before it is embedded.
+include("${CMAKE_CURRENT_LIST_DIR}/PayloadCheck.cmake")
+if(_payload_dir STREQUAL "")
+  set(_payload_shown "${TAVIK_PAYLOAD}")
+elseif(TAVIK_PAYLOAD STREQUAL "")
+  set(_payload_shown "${TAVIK_PAYLOAD_ARCHIVE} (the sample application)")
+else()
+  set(_payload_shown "${TAVIK_PAYLOAD_ARCHIVE} (packed from ${TAVIK_PAYLOAD})")
+endif()
+set(_payload_checked "${_out}/payload.checked")
+tavik_check_payload("${TAVIK_PAYLOAD_ARCHIVE}" "${_payload_shown}" "${_payload_checked}")
+
 # Icon archive: one entry named icon.ico.
 set(TAVIK_ICON_ARCHIVE "${_out}/icon.zip")
 file(MAKE_DIRECTORY "${_out}/icon")
@@ -86,4 +98,4 @@ add_custom_command(
   COMMENT "Packing the icon archive")
 
 add_custom_target(tavik_embedded_archives
-  DEPENDS "${TAVIK_PAYLOAD_ARCHIVE}" "${TAVIK_ICON_ARCHIVE}")
+  DEPENDS "${TAVIK_PAYLOAD_ARCHIVE}" "${_payload_checked}" "${TAVIK_ICON_ARCHIVE}")

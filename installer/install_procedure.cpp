@@ -106,6 +106,39 @@ void CloseLockHolders(const CProductConfig& config, const std::wstring& root) {
   LogInfo(L"InstallUtils::Install kill process lock files in target dir successfully");
 }
 
+// The archives an install released (raw.zip, tavik.zip), removed when the
+// install ends, whether it succeeded or failed: a payload-sized copy must not
+// stay in the user's TEMP. Files from an attempt that fell back to another
+// folder are removed too, and the fallback folder once empty.
+class ReleasedArchives {
+ public:
+  ReleasedArchives() = default;
+  ~ReleasedArchives() { Remove(); }
+  ReleasedArchives(const ReleasedArchives&) = delete;
+  ReleasedArchives& operator=(const ReleasedArchives&) = delete;
+
+  // Writes the resource to path, which is removed later even if the write fails part-way.
+  int Release(WORD id, const std::wstring& path) {
+    m_files.push_back(path);
+    return ReleaseResource(id, L"ZIP", path);
+  }
+  void SetFolder(const std::wstring& folder) { m_folder = folder; }
+
+  // Keeps the thread's last error, which a failure's report may still read.
+  void Remove() {
+    const DWORD error = ::GetLastError();
+    for (const std::wstring& file : m_files) ::DeleteFileW(file.c_str());
+    m_files.clear();
+    if (!m_folder.empty()) ::RemoveDirectoryW(m_folder.c_str());
+    m_folder.clear();
+    ::SetLastError(error);
+  }
+
+ private:
+  std::vector<std::wstring> m_files;
+  std::wstring m_folder;
+};
+
 // One install run: the paths computed once and the failure exit.
 class InstallRun {
  public:
@@ -118,6 +151,8 @@ class InstallRun {
   bool Chosen(bool CInstallConfig::*flag) const { return !m_config || m_config->*flag; }
   void Report(int code, const std::wstring& text = std::wstring()) { m_callback(code, text); }
   int Fail(int result) {
+    // Before the report: the install window's failure prompt ends the process.
+    m_released.Remove();
     Report(-1, FailureMessage(result));
     return result;
   }
@@ -144,7 +179,7 @@ class InstallRun {
   std::wstring m_temp;
   std::wstring m_appData;
   std::wstring m_archiveDir;  // where raw.zip and tavik.zip were released
-  bool m_usedFallback = false;
+  ReleasedArchives m_released;
   std::wstring m_launcher;
   std::wstring m_icon;
   std::wstring m_uninstaller;
@@ -194,10 +229,10 @@ int InstallRun::CheckFreeSpace() {
 
 int InstallRun::ReleaseArchives() {
   m_archiveDir = m_temp;
-  bool released = ReleaseResource(kIconArchiveResourceId, L"ZIP", m_temp + L"raw.zip") == 0;
+  bool released = m_released.Release(kIconArchiveResourceId, m_temp + L"raw.zip") == 0;
   Report(15);
   if (!m_reuseUnzipped && released) {
-    released = ReleaseResource(kPayloadResourceId, L"ZIP", m_temp + L"tavik.zip") == 0;
+    released = m_released.Release(kPayloadResourceId, m_temp + L"tavik.zip") == 0;
   }
   if (released) return kInstallOk;
 
@@ -210,14 +245,14 @@ int InstallRun::ReleaseArchives() {
              m_appData.c_str(), LastError());
     return Fail(kInstallReleaseArchivesFailed);
   }
-  m_usedFallback = true;
-  if (ReleaseResource(kIconArchiveResourceId, L"ZIP", m_archiveDir + L"raw.zip") != 0) {
+  m_released.SetFolder(m_archiveDir);
+  if (m_released.Release(kIconArchiveResourceId, m_archiveDir + L"raw.zip") != 0) {
     LogError(L"InstallUtils::Install release raw.zip to '%s' failed, error=%d",
              m_archiveDir.c_str(), LastError());
     return Fail(kInstallReleaseArchivesFailed);
   }
   if (!m_reuseUnzipped &&
-      ReleaseResource(kPayloadResourceId, L"ZIP", m_archiveDir + L"tavik.zip") != 0) {
+      m_released.Release(kPayloadResourceId, m_archiveDir + L"tavik.zip") != 0) {
     LogError(L"InstallUtils::Install failed, release tavik.zip to '%s' failed, error=%d",
              m_archiveDir.c_str(), LastError());
     return Fail(kInstallReleaseArchivesFailed);
@@ -453,9 +488,7 @@ int InstallRun::Run() {
 
   if (int result = FillVersionDirectory(); result != kInstallOk) return result;
 
-  ::DeleteFileW((m_archiveDir + L"raw.zip").c_str());
-  ::DeleteFileW((m_archiveDir + L"tavik.zip").c_str());
-  if (m_usedFallback) ::RemoveDirectoryW(m_archiveDir.c_str());
+  m_released.Remove();
 
   Report(92);
   Report(94);

@@ -1,8 +1,9 @@
 // Streaming decode of one solid block of an open 7z archive: the block's coder
-// chain runs through the LZMA SDK's streaming decoders (LZMA, LZMA2 or a plain
-// copy, with a Delta or branch filter, or the four-stream BCJ2 chain), and its
-// items come out one after another in small pieces. Memory is bounded by the
-// chain's dictionaries and fixed buffers, never by the block's unpacked size.
+// chain runs through the LZMA SDK's streaming decoders (LZMA, LZMA2, PPMd or a
+// plain copy, with a Delta or branch filter, or the four-stream BCJ2 chain),
+// and its items come out one after another in small pieces. Memory is bounded
+// by the chain's dictionaries, PPMd models and fixed buffers, never by the
+// block's unpacked size.
 //
 // A block's rules are those of the SDK's whole-block decoder: the same chains
 // are supported, and the same archives decode or fail (a damaged stream may
@@ -65,8 +66,10 @@ class SzBlockDecoder {
   // tables, stream and filter buffers): per packed stream a read buffer of up
   // to 256 KiB; per LZMA or LZMA2 coder its probability table and a
   // dictionary of the smaller of its dictionary size (as LzmaDec rounds it)
-  // and its unpacked size; after a filter or BCJ2 an output buffer of up to
-  // kChunkSize. Nothing grows with the block's size beyond its dictionaries.
+  // and its unpacked size; per PPMd coder its model's memory (as its
+  // properties declare it), its state and an output buffer of up to
+  // kChunkSize; after a filter or BCJ2 an output buffer of up to kChunkSize.
+  // Nothing grows with the block's size beyond its dictionaries.
   // SZ_OK, or the result Decode would
   // fail with before reading anything (SZ_ERROR_UNSUPPORTED for a chain the
   // SDK does not decode, SZ_ERROR_FAIL or SZ_ERROR_DATA for a block

@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <LzmaDec.h>
+#include <Ppmd7.h>
 }
 
 namespace Parsing {
@@ -13,6 +14,7 @@ namespace {
 constexpr UInt32 kMethodCopy = 0;
 constexpr UInt32 kMethodLzma2 = 0x21;
 constexpr UInt32 kMethodLzma = 0x30101;
+constexpr UInt32 kMethodPpmd = 0x30401;
 constexpr UInt32 kMethodBcj2 = 0x303011B;
 constexpr UInt32 kMethodDelta = 3;
 constexpr UInt32 kMethodArm64 = 0xA;
@@ -30,16 +32,31 @@ constexpr size_t kLiteralProbabilities = 0x300;
 constexpr unsigned kLzma2LiteralBits = 4;
 
 bool IsMainMethod(UInt32 method) {
-  return method == kMethodCopy || method == kMethodLzma || method == kMethodLzma2;
+  return method == kMethodCopy || method == kMethodLzma || method == kMethodLzma2 ||
+         method == kMethodPpmd;
+}
+
+bool IsFilterMethod(UInt32 method) {
+  switch (method) {
+    case kMethodDelta: case kMethodX86: case kMethodPpc: case kMethodIa64: case kMethodSparc:
+    case kMethodArm: case kMethodRiscv: case kMethodArm64: case kMethodArmt:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsMainCoder(const CSzCoderInfo& coder) {
   return coder.NumStreams == 1 && IsMainMethod(coder.MethodID);
 }
 
-// The stream layouts the SDK's decoder accepts: one coder; a coder and a
-// filter; or BCJ2 over three coders and a stored range-coder stream.
-SRes CheckChain(const CSzFolder& f) {
+}  // namespace
+
+bool IsSzDecodedMethod(uint32_t method) {
+  return IsMainMethod(method) || IsFilterMethod(method) || method == kMethodBcj2;
+}
+
+SRes CheckSzChain(const CSzFolder& f) {
   if (f.NumCoders < 1 || f.NumCoders > 4 || !IsMainCoder(f.Coders[0])) return SZ_ERROR_UNSUPPORTED;
   if (f.NumCoders == 1) {
     const bool plain = f.NumPackStreams == 1 && f.PackStreams[0] == 0 && f.NumBonds == 0;
@@ -51,13 +68,7 @@ SRes CheckChain(const CSzFolder& f) {
         f.NumBonds != 1 || f.Bonds[0].InIndex != 1 || f.Bonds[0].OutIndex != 0) {
       return SZ_ERROR_UNSUPPORTED;
     }
-    switch (filter.MethodID) {
-      case kMethodDelta: case kMethodX86: case kMethodPpc: case kMethodIa64: case kMethodSparc:
-      case kMethodArm: case kMethodRiscv: case kMethodArm64: case kMethodArmt:
-        return SZ_OK;
-      default:
-        return SZ_ERROR_UNSUPPORTED;
-    }
+    return IsFilterMethod(filter.MethodID) ? SZ_OK : SZ_ERROR_UNSUPPORTED;
   }
   if (f.NumCoders == 4) {
     if (!IsMainCoder(f.Coders[1]) || !IsMainCoder(f.Coders[2]) ||
@@ -73,6 +84,8 @@ SRes CheckChain(const CSzFolder& f) {
   }
   return SZ_ERROR_UNSUPPORTED;
 }
+
+namespace {
 
 // The dictionary buffer LzmaDec_Allocate would take for dictionarySize,
 // capped by what the coder produces: a stream that fits never wraps.
@@ -90,8 +103,27 @@ SRes DictionaryBytes(uint32_t dictionarySize, uint64_t unpackSize, size_t& bytes
   return SZ_OK;
 }
 
+// PPMd's properties as the SDK checks them, and its memory: the model's
+// (with the few bytes Ppmd7_Alloc adds to align it), its state, and the
+// buffer it decodes into.
+SRes PlanPpmd(uint64_t unpackSize, size_t pieceSize, SzCoderPlan& plan) {
+  if (plan.propsSize != 5) return SZ_ERROR_UNSUPPORTED;
+  plan.ppmdOrder = plan.props[0];
+  plan.ppmdMemory = plan.props[1] | uint32_t{plan.props[2]} << 8 | uint32_t{plan.props[3]} << 16 |
+                    uint32_t{plan.props[4]} << 24;
+  if (plan.ppmdOrder < PPMD7_MIN_ORDER || plan.ppmdOrder > PPMD7_MAX_ORDER ||
+      plan.ppmdMemory < PPMD7_MIN_MEM_SIZE || plan.ppmdMemory > PPMD7_MAX_MEM_SIZE) {
+    return SZ_ERROR_UNSUPPORTED;
+  }
+  const uint64_t model = uint64_t{plan.ppmdMemory} + ((4 - plan.ppmdMemory) & 3) + sizeof(CPpmd7);
+  if (model > SIZE_MAX) return SZ_ERROR_MEM;
+  plan.modelBytes = static_cast<size_t>(model);
+  plan.outputBytes = static_cast<size_t>(std::min<uint64_t>(unpackSize, pieceSize));
+  return SZ_OK;
+}
+
 SRes PlanCoder(const CSzCoderInfo& coder, const Byte* propsData, uint64_t packOffset,
-               uint64_t packSize, uint64_t unpackSize, SzCoderPlan& plan) {
+               uint64_t packSize, uint64_t unpackSize, size_t pieceSize, SzCoderPlan& plan) {
   plan.props = propsData + coder.PropsOffset;
   plan.propsSize = coder.PropsSize;
   plan.packOffset = packOffset;
@@ -122,6 +154,9 @@ SRes PlanCoder(const CSzCoderInfo& coder, const Byte* propsData, uint64_t packOf
           (kBaseProbabilities + (kLiteralProbabilities << kLzma2LiteralBits)) * sizeof(CLzmaProb);
       return DictionaryBytes(dictionary, unpackSize, plan.dictionaryBytes);
     }
+    case kMethodPpmd:
+      plan.method = SzMethod::kPpmd;
+      return PlanPpmd(unpackSize, pieceSize, plan);
     default:
       return SZ_ERROR_UNSUPPORTED;
   }
@@ -169,7 +204,8 @@ SRes PlanFilter(const CSzCoderInfo& coder, const Byte* propsData, SzBlockPlan& p
 uint64_t SzBlockPlan::MemoryBytes() const {
   uint64_t total = uint64_t{rcInputBytes} + outputBytes;
   for (unsigned i = 0; i < coderCount; ++i) {
-    total += uint64_t{coders[i].inputBytes} + coders[i].dictionaryBytes + coders[i].probabilityBytes;
+    total += uint64_t{coders[i].inputBytes} + coders[i].dictionaryBytes +
+             coders[i].probabilityBytes + coders[i].modelBytes + coders[i].outputBytes;
   }
   return total;
 }
@@ -188,7 +224,7 @@ SRes PlanSzBlock(const CSzArEx& db, uint32_t block, size_t pieceSize, SzBlockPla
   if (description.Size != 0 || folder.UnpackStream != ar.FoToMainUnpackSizeIndex[block]) {
     return SZ_ERROR_FAIL;
   }
-  const SRes supported = CheckChain(folder);
+  const SRes supported = CheckSzChain(folder);
   if (supported != SZ_OK) return supported;
 
   plan.unpackSize = SzAr_GetFolderUnpackSize(&ar, block);
@@ -201,7 +237,7 @@ SRes PlanSzBlock(const CSzArEx& db, uint32_t block, size_t pieceSize, SzBlockPla
   if (folder.NumCoders != 4) {
     plan.coderCount = 1;
     SRes result = PlanCoder(folder.Coders[0], propsData, packOffset(0), packSize(0),
-                            plan.unpackSize, plan.coders[0]);
+                            plan.unpackSize, pieceSize, plan.coders[0]);
     if (result == SZ_OK && folder.NumCoders == 2) {
       result = PlanFilter(folder.Coders[1], propsData, plan);
       plan.outputBytes = static_cast<size_t>(outputBytes);
@@ -221,7 +257,8 @@ SRes PlanSzBlock(const CSzArEx& db, uint32_t block, size_t pieceSize, SzBlockPla
     const unsigned ci = kFolderCoder[i];
     if (ci == 2 && unpackSizes[ci] > plan.unpackSize) return SZ_ERROR_PARAM;
     const SRes result = PlanCoder(folder.Coders[ci], propsData, packOffset(kPackStream[i]),
-                                  packSize(kPackStream[i]), unpackSizes[ci], plan.coders[i]);
+                                  packSize(kPackStream[i]), unpackSizes[ci], pieceSize,
+                                  plan.coders[i]);
     if (result != SZ_OK) return result;
   }
   plan.rcOffset = packOffset(1);

@@ -13,11 +13,11 @@ extern "C" {
 
 namespace Parsing {
 
-enum class SzMethod { kCopy, kLzma, kLzma2 };
+enum class SzMethod { kCopy, kLzma, kLzma2, kPpmd };
 
 enum class SzFilter { kNone, kDelta, kX86, kPpc, kIa64, kSparc, kArm, kArmt, kArm64, kRiscv };
 
-// One coder that reads a packed stream: a copy, LZMA or LZMA2.
+// One coder that reads a packed stream: a copy, LZMA, LZMA2 or PPMd.
 struct SzCoderPlan {
   SzMethod method = SzMethod::kCopy;
   const Byte* props = nullptr;
@@ -28,6 +28,12 @@ struct SzCoderPlan {
   size_t inputBytes = 0;       // the packed stream's read buffer
   size_t dictionaryBytes = 0;  // LZMA/LZMA2: the circular dictionary
   size_t probabilityBytes = 0;
+  // PPMd: its model's order and memory, the bytes its state and model take,
+  // and the buffer it decodes into.
+  unsigned ppmdOrder = 0;
+  uint32_t ppmdMemory = 0;
+  size_t modelBytes = 0;
+  size_t outputBytes = 0;
 };
 
 struct SzBlockPlan {
@@ -56,6 +62,16 @@ constexpr size_t kSzInputBufferSize = size_t{1} << 18;
 // Bytes a branch filter may hold back until the instruction they start is
 // complete.
 constexpr size_t kSzFilterTailSize = 16;
+
+// Whether the decoder decodes the 7z method as a coder or a filter of a
+// chain, whatever its properties.
+bool IsSzDecodedMethod(uint32_t method);
+
+// SZ_OK when the folder's coders and streams form a chain the SDK's decoder
+// takes (one coder; a coder and a filter; BCJ2 over three coders and a
+// stored range-coder stream), else SZ_ERROR_UNSUPPORTED. Properties are not
+// looked at.
+SRes CheckSzChain(const CSzFolder& folder);
 
 // SZ_OK with the block's plan, or the result the SDK's decoder gives for the
 // block's description before it decodes: SZ_ERROR_UNSUPPORTED for a chain or

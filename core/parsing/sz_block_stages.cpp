@@ -10,7 +10,7 @@ extern "C" {
 namespace Parsing {
 
 SzCoderStage::SzCoderStage(const ISzAlloc& allocator)
-    : m_allocator(allocator), m_reader(allocator), m_dictionary(allocator) {
+    : m_allocator(allocator), m_reader(allocator), m_dictionary(allocator), m_ppmd(allocator) {
   Lzma2Dec_CONSTRUCT(&m_lzma)
 }
 
@@ -21,6 +21,7 @@ SRes SzCoderStage::Open(const SzCoderPlan& plan, SzByteSource& source) {
   m_remaining = plan.unpackSize;
   SRes result = m_reader.Open(source, plan.packOffset, plan.packSize, plan.inputBytes);
   if (result != SZ_OK || m_method == SzMethod::kCopy) return result;
+  if (m_method == SzMethod::kPpmd) return m_ppmd.Open(plan, m_reader);
   if (m_method == SzMethod::kLzma) {
     result = LzmaDec_AllocateProbs(&m_lzma.decoder, plan.props, plan.propsSize, &m_allocator);
   } else {
@@ -42,8 +43,11 @@ SRes SzCoderStage::Open(const SzCoderPlan& plan, SzByteSource& source) {
 SRes SzCoderStage::Next(size_t maxSize, const Byte*& data, size_t& size) {
   data = nullptr;
   size = 0;
-  return m_method == SzMethod::kCopy ? NextCopy(maxSize, data, size)
-                                     : NextLzma(maxSize, data, size);
+  switch (m_method) {
+    case SzMethod::kCopy: return NextCopy(maxSize, data, size);
+    case SzMethod::kPpmd: return m_ppmd.Next(maxSize, data, size);
+    default: return NextLzma(maxSize, data, size);
+  }
 }
 
 SRes SzCoderStage::NextCopy(size_t maxSize, const Byte*& data, size_t& size) {

@@ -1,5 +1,5 @@
 // The stages a solid block streams through: coders that read packed streams
-// (copy, LZMA, LZMA2), a filter after a coder (Delta or a branch converter)
+// (copy, LZMA, LZMA2, PPMd), a filter after a coder (Delta or a branch converter)
 // and the BCJ2 decoder over four streams. Each stage gives its output in
 // pieces and checks the end of its stream as the SDK's whole-block decoder
 // does.
@@ -16,6 +16,7 @@ extern "C" {
 
 #include "parsing/sz_block_plan.h"
 #include "parsing/sz_pack_reader.h"
+#include "parsing/sz_ppmd_decoder.h"
 
 namespace Parsing {
 
@@ -28,7 +29,7 @@ class SzStage {
   virtual SRes Next(size_t maxSize, const Byte*& data, size_t& size) = 0;
 };
 
-// A copy, LZMA or LZMA2 coder over one packed stream. LZMA output comes
+// A copy, LZMA, LZMA2 or PPMd coder over one packed stream. LZMA output comes
 // straight out of the circular dictionary.
 class SzCoderStage final : public SzStage {
  public:
@@ -49,6 +50,7 @@ class SzCoderStage final : public SzStage {
   SzPackReader m_reader;
   SzAllocation m_dictionary;
   CLzma2Dec m_lzma;  // its decoder member alone serves LZMA
+  SzPpmdDecoder m_ppmd;
   uint64_t m_remaining = 0;
   bool m_finished = false;
 };

@@ -1,6 +1,6 @@
 """7z archives made by 7zz for the streaming block decoder: every coder
-chain it decodes (Copy, LZMA, LZMA2; Delta and each branch filter after a
-coder; BCJ2 over LZMA, LZMA2 and stored streams), several solid blocks with
+chain it decodes (Copy, LZMA, LZMA2, PPMd; Delta and each branch filter after
+a coder; BCJ2 over LZMA, LZMA2, PPMd and stored streams), several solid blocks with
 empty files among them, items much larger than a 64 KiB dictionary so that
 it wraps, a damaged CRC and a packed stream cut short. Headers are left
 uncompressed so that mutations reach their fields.
@@ -103,6 +103,14 @@ seven("bcj2_lzma.7z", *bcj2, "-m1=LZMA:d=64k", "-m2=LZMA:d=64k", "-m3=LZMA:d=64k
 seven("bcj2_lzma2.7z", *bcj2, "-m1=LZMA2:d=64k", "-m2=LZMA2:d=64k", "-m3=LZMA2:d=64k",
       files=("code.bin", "text.txt"))
 seven("bcj2_copy.7z", *bcj2, "-m1=Copy", "-m2=Copy", "-m3=Copy", files=("code.bin",))
+ppmd = seven("ppmd.7z", "-m0=PPMd:mem=64k:o=6", files=small)
+seven("ppmd_order_2.7z", "-m0=PPMd:mem=64k:o=2", files=small)
+seven("filter_bcj_ppmd.7z", "-m0=BCJ", "-m1=PPMd:mem=64k", files=("code.bin",))
+seven("delta_ppmd.7z", "-m0=Delta:4", "-m1=PPMd:mem=64k", files=("table.bin",))
+seven("bcj2_ppmd.7z", *bcj2, "-m1=PPMd:mem=64k", "-m2=LZMA:d=64k", "-m3=LZMA:d=64k",
+      files=("code.bin", "text.txt"))
+seven("blocks_ppmd.7z", "-m0=PPMd:mem=64k", "-ms=2f", "-mqs=off",
+      files=("text.txt", "empty1.dat", "code.bin", "empty2.dat", "noise.bin", "table.bin"))
 seven("blocks.7z", "-m0=LZMA2:d=64k", "-ms=2f", "-mqs=off",
       files=("text.txt", "empty1.dat", "code.bin", "empty2.dat", "noise.bin", "table.bin"))
 seven("wrap_lzma.7z", "-m0=LZMA:d=64k", files=("big.bin",))
@@ -111,9 +119,12 @@ seven("wrap_delta.7z", "-m0=Delta:2", "-m1=LZMA:d=64k", files=("big.bin",))
 seven("wrap_bcj2.7z", *bcj2, "-m1=LZMA:d=64k", "-m2=LZMA:d=64k", "-m3=LZMA:d=64k",
       files=("big_code.bin",))
 seven("wrap_bcj.7z", "-m0=BCJ", "-m1=LZMA2:d=64k", files=("big_code.bin",))
+# PPMd's model fills its 64 KiB and restarts many times over the megabyte.
+seven("wrap_ppmd.7z", "-m0=PPMd:mem=64k:o=8", files=("big.bin",))
 extracted = out.rstrip("/") + ".extracted"
 shutil.rmtree(extracted, ignore_errors=True)
-for name in ("wrap_lzma.7z", "wrap_lzma2.7z", "wrap_delta.7z", "wrap_bcj2.7z", "wrap_bcj.7z"):
+for name in ("wrap_lzma.7z", "wrap_lzma2.7z", "wrap_delta.7z", "wrap_bcj2.7z", "wrap_bcj.7z",
+             "wrap_ppmd.7z"):
     subprocess.run(["7zz", "x", "-bd", "-bso0", "-bsp0", f"-o{extracted}/{name}",
                     os.path.join(out, name)], check=True)
 
@@ -159,6 +170,7 @@ def shorten_pack(path, name, cut):
 
 shorten_pack(lzma, "lzma_short.7z", 40)
 shorten_pack(stored, "copy_short.7z", 40)
+shorten_pack(ppmd, "ppmd_short.7z", 40)
 shorten_pack(os.path.join(out, "bcj2_lzma.7z"), "bcj2_short.7z", 40)
 shorten_pack(os.path.join(out, "wrap_lzma2.7z"), "lzma2_short.7z", 1000)
 

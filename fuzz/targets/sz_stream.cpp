@@ -130,8 +130,8 @@ std::vector<Reference> WholeBlockItems(Parsing::SzArchive& archive, uint32_t blo
 }
 
 // A bound that does not grow with the block's unpacked size: each coder's
-// dictionary (as its properties declare it, with the decoder's rounding) and
-// probability tables, plus fixed buffers.
+// dictionary (as its properties declare it, with the decoder's rounding) or
+// PPMd model memory, probability tables or PPMd state, plus fixed buffers.
 uint64_t SizeIndependentBound(const CSzArEx& db, uint32_t block) {
   const CSzAr& ar = db.db;
   const Byte* props = ar.CodersData + ar.FoCodersOffsets[block];
@@ -143,6 +143,9 @@ uint64_t SizeIndependentBound(const CSzArEx& db, uint32_t block) {
     const CSzCoderInfo& coder = folder.Coders[i];
     uint64_t dictionary = 0;
     if (coder.MethodID == 0x30101 && coder.PropsSize >= 5) {
+      const Byte* p = props + coder.PropsOffset + 1;
+      dictionary = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    } else if (coder.MethodID == 0x30401 && coder.PropsSize == 5) {
       const Byte* p = props + coder.PropsOffset + 1;
       dictionary = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
     } else if (coder.MethodID == 0x21 && coder.PropsSize == 1) {

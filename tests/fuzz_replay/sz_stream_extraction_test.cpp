@@ -1,7 +1,8 @@
-// Items much larger than their block's 64 KiB dictionary, streamed through
-// the block decoder, are byte for byte what 7zz extracts, while the decoder's
-// memory stays near the dictionary's size. The archives are the sz_stream
-// fuzz target's seeds, made by 7zz with the extraction beside them.
+// Items much larger than their block's 64 KiB dictionary or PPMd model,
+// streamed through the block decoder, are byte for byte what 7zz extracts,
+// while the decoder's memory stays near the dictionary's or model's size. The
+// archives are the sz_stream fuzz target's seeds, made by 7zz with the
+// extraction beside them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,7 +107,7 @@ TEST_P(StreamedBlock, ItemsEqualWhat7zzExtractsWithMemoryNearTheDictionary) {
 
 INSTANTIATE_TEST_SUITE_P(Chains, StreamedBlock,
                          ::testing::Values("wrap_lzma.7z", "wrap_lzma2.7z", "wrap_delta.7z",
-                                           "wrap_bcj.7z", "wrap_bcj2.7z"),
+                                           "wrap_bcj.7z", "wrap_bcj2.7z", "wrap_ppmd.7z"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));

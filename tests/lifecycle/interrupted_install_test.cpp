@@ -60,6 +60,9 @@ TEST_F(BrokenInstall, DamagedPayloadFailsWithTheAntivirusText) {
   EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kProductKey, L"InstallDir").exists());
   EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString").exists());
   EXPECT_FALSE(fs::exists(DefaultRoot() + L"\\tavik.ini"));
+  // Nor does a payload-sized copy of the archive stay in TEMP.
+  EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\tavik.zip"));
+  EXPECT_FALSE(fs::exists(m_profile.temp() + L"\\raw.zip"));
 }
 
 // Payloads that decode but yield no file: an empty 7z archive (its signature
