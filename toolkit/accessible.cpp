@@ -2,7 +2,6 @@
 
 #include "control.h"
 #include "focus_order.h"
-#include "paint_manager.h"
 
 namespace Toolkit {
 
@@ -31,24 +30,24 @@ const IID& AccessibleIid() {
   return iid;
 }
 
-std::vector<CControlUI*> AccessibleChildren(CPaintManagerUI& manager) {
+std::vector<CControlUI*> AccessibleChildren(CControlUI* root) {
   std::vector<CControlUI*> children;
-  for (CControlUI* control : TreeOrder(manager.GetRoot())) {
+  for (CControlUI* control : TreeOrder(root)) {
     if (control->GetAccessibleRole() != 0) children.push_back(control);
   }
   return children;
 }
 
-LONG AccessibleChildId(CPaintManagerUI& manager, const CControlUI* control) {
+LONG AccessibleChildId(CControlUI* root, const CControlUI* control) {
   if (!control) return CHILDID_SELF;
-  const std::vector<CControlUI*> children = AccessibleChildren(manager);
+  const std::vector<CControlUI*> children = AccessibleChildren(root);
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] == control) return static_cast<LONG>(i + 1);
   }
   return CHILDID_SELF;
 }
 
-CAccessibleClient::CAccessibleClient(CPaintManagerUI* manager) : m_manager(manager) {}
+CAccessibleClient::CAccessibleClient(IAccessibleHost* host) : m_host(host) {}
 
 HRESULT CAccessibleClient::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
@@ -88,10 +87,10 @@ HRESULT CAccessibleClient::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIA
 
 HRESULT CAccessibleClient::Resolve(const VARIANT& child, CControlUI*& control) const {
   control = nullptr;
-  if (!m_manager || !m_manager->GetPaintWindow()) return RPC_E_DISCONNECTED;
+  if (!m_host || !m_host->GetPaintWindow()) return RPC_E_DISCONNECTED;
   if (child.vt != VT_I4) return E_INVALIDARG;
   if (child.lVal == CHILDID_SELF) return S_OK;
-  const std::vector<CControlUI*> children = AccessibleChildren(*m_manager);
+  const std::vector<CControlUI*> children = AccessibleChildren(m_host->GetRoot());
   if (child.lVal < 1 || static_cast<size_t>(child.lVal) > children.size()) return E_INVALIDARG;
   control = children[static_cast<size_t>(child.lVal) - 1];
   return S_OK;
@@ -100,17 +99,17 @@ HRESULT CAccessibleClient::Resolve(const VARIANT& child, CControlUI*& control) c
 HRESULT CAccessibleClient::get_accParent(IDispatch** parent) {
   if (!parent) return E_INVALIDARG;
   *parent = nullptr;
-  if (!m_manager || !m_manager->GetPaintWindow()) return RPC_E_DISCONNECTED;
+  if (!m_host || !m_host->GetPaintWindow()) return RPC_E_DISCONNECTED;
   // The window's own object (its frame) is the parent of its client area.
-  return ::AccessibleObjectFromWindow(m_manager->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW),
+  return ::AccessibleObjectFromWindow(m_host->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW),
                                       IID_IDispatch, reinterpret_cast<void**>(parent));
 }
 
 HRESULT CAccessibleClient::get_accChildCount(long* count) {
   if (!count) return E_INVALIDARG;
   *count = 0;
-  if (!m_manager || !m_manager->GetPaintWindow()) return RPC_E_DISCONNECTED;
-  *count = static_cast<long>(AccessibleChildren(*m_manager).size());
+  if (!m_host || !m_host->GetPaintWindow()) return RPC_E_DISCONNECTED;
+  *count = static_cast<long>(AccessibleChildren(m_host->GetRoot()).size());
   return S_OK;
 }
 
@@ -132,7 +131,7 @@ HRESULT CAccessibleClient::get_accName(VARIANT child, BSTR* name) {
   if (FAILED(hr)) return hr;
   if (!control) {
     wchar_t title[256] = {};
-    ::GetWindowTextW(m_manager->GetPaintWindow(), title, 256);
+    ::GetWindowTextW(m_host->GetPaintWindow(), title, 256);
     return Text(title, name);
   }
   return Text(control->GetAccessibleName(), name);
@@ -171,17 +170,17 @@ HRESULT CAccessibleClient::get_accState(VARIANT child, VARIANT* state) {
   const HRESULT hr = Resolve(child, control);
   if (FAILED(hr)) return hr;
   LONG flags = 0;
-  const HWND window = m_manager->GetPaintWindow();
+  const HWND window = m_host->GetPaintWindow();
   if (!control) {
     if (!::IsWindowVisible(window)) flags |= STATE_SYSTEM_INVISIBLE;
     if (!::IsWindowEnabled(window)) flags |= STATE_SYSTEM_UNAVAILABLE;
     flags |= STATE_SYSTEM_FOCUSABLE;
-    if (::GetFocus() == window && !m_manager->GetFocus()) flags |= STATE_SYSTEM_FOCUSED;
+    if (::GetFocus() == window && !m_host->GetFocus()) flags |= STATE_SYSTEM_FOCUSED;
   } else {
     flags = static_cast<LONG>(control->GetAccessibleState());
     if (!IsShownInTree(control)) flags |= STATE_SYSTEM_INVISIBLE;
     if (IsFocusable(control)) flags |= STATE_SYSTEM_FOCUSABLE;
-    if (control == m_manager->GetFocus() && ::GetFocus() == window) flags |= STATE_SYSTEM_FOCUSED;
+    if (control == m_host->GetFocus() && ::GetFocus() == window) flags |= STATE_SYSTEM_FOCUSED;
     if (control->IsDefaultButton()) flags |= STATE_SYSTEM_DEFAULT;
   }
   state->vt = VT_I4;
@@ -208,9 +207,9 @@ HRESULT CAccessibleClient::get_accKeyboardShortcut(VARIANT, BSTR* shortcut) {
 HRESULT CAccessibleClient::get_accFocus(VARIANT* child) {
   if (!child) return E_INVALIDARG;
   ::VariantInit(child);
-  if (!m_manager || !m_manager->GetPaintWindow()) return RPC_E_DISCONNECTED;
-  if (::GetFocus() != m_manager->GetPaintWindow()) return S_FALSE;  // VT_EMPTY: not here
-  SetChild(child, AccessibleChildId(*m_manager, m_manager->GetFocus()));
+  if (!m_host || !m_host->GetPaintWindow()) return RPC_E_DISCONNECTED;
+  if (::GetFocus() != m_host->GetPaintWindow()) return S_FALSE;  // VT_EMPTY: not here
+  SetChild(child, AccessibleChildId(m_host->GetRoot(), m_host->GetFocus()));
   return S_OK;
 }
 
@@ -234,7 +233,7 @@ HRESULT CAccessibleClient::accSelect(long flags, VARIANT child) {
   const HRESULT hr = Resolve(child, control);
   if (FAILED(hr)) return hr;
   if (flags != SELFLAG_TAKEFOCUS || !control || !IsFocusable(control)) return E_INVALIDARG;
-  m_manager->SetFocus(control);
+  m_host->SetFocus(control);
   return S_OK;
 }
 
@@ -246,7 +245,7 @@ HRESULT CAccessibleClient::accLocation(long* left, long* top, long* width, long*
   const HRESULT hr = Resolve(child, control);
   if (FAILED(hr)) return hr;
   RECT rc = {};
-  const HWND window = m_manager->GetPaintWindow();
+  const HWND window = m_host->GetPaintWindow();
   if (control) {
     rc = control->GetPos();
   } else {
@@ -267,7 +266,7 @@ HRESULT CAccessibleClient::accNavigate(long direction, VARIANT start, VARIANT* e
   CControlUI* control = nullptr;
   const HRESULT hr = Resolve(start, control);
   if (FAILED(hr)) return hr;
-  const long count = static_cast<long>(AccessibleChildren(*m_manager).size());
+  const long count = static_cast<long>(AccessibleChildren(m_host->GetRoot()).size());
   const long from = start.lVal;
   long to = 0;
   if (direction == NAVDIR_FIRSTCHILD && from == CHILDID_SELF) to = 1;
@@ -282,16 +281,16 @@ HRESULT CAccessibleClient::accNavigate(long direction, VARIANT start, VARIANT* e
 HRESULT CAccessibleClient::accHitTest(long x, long y, VARIANT* child) {
   if (!child) return E_INVALIDARG;
   ::VariantInit(child);
-  if (!m_manager || !m_manager->GetPaintWindow()) return RPC_E_DISCONNECTED;
+  if (!m_host || !m_host->GetPaintWindow()) return RPC_E_DISCONNECTED;
   POINT pt = {x, y};
-  ::ScreenToClient(m_manager->GetPaintWindow(), &pt);
+  ::ScreenToClient(m_host->GetPaintWindow(), &pt);
   RECT client = {};
-  ::GetClientRect(m_manager->GetPaintWindow(), &client);
+  ::GetClientRect(m_host->GetPaintWindow(), &client);
   if (!::PtInRect(&client, pt)) return S_FALSE;
-  CControlUI* control = m_manager->FindControl(pt);
+  CControlUI* control = m_host->FindControl(pt);
   LONG id = CHILDID_SELF;
   for (; control && id == CHILDID_SELF; control = control->GetParent()) {
-    id = AccessibleChildId(*m_manager, control);
+    id = AccessibleChildId(m_host->GetRoot(), control);
   }
   SetChild(child, id);
   return S_OK;
@@ -305,12 +304,12 @@ HRESULT CAccessibleClient::accDoDefaultAction(VARIANT child) {
   // A disabled window (a prompt is open over it) takes no presses, as it
   // takes no input.
   if (!control->IsEnabled() || !IsShownInTree(control) ||
-      !::IsWindowEnabled(m_manager->GetPaintWindow())) {
+      !::IsWindowEnabled(m_host->GetPaintWindow())) {
     return E_FAIL;
   }
   // Pressed from the window's own queue: the press may open a modal window,
   // which must not run inside the client's call.
-  m_manager->ActivateLater(control);
+  m_host->ActivateLater(control);
   return S_OK;
 }
 

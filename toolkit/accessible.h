@@ -16,28 +16,30 @@
 #include <string>
 #include <vector>
 
+#include "accessible_host.h"
+
 namespace Toolkit {
 
 class CControlUI;
-class CPaintManagerUI;
 
 const IID& AccessibleIid();
 
-// The controls of the manager's tree that have an accessible role, in tree
-// order: child id n is element n - 1.
-std::vector<CControlUI*> AccessibleChildren(CPaintManagerUI& manager);
+// The controls of the tree below root (root included) that have an
+// accessible role, in tree order: child id n is element n - 1.
+std::vector<CControlUI*> AccessibleChildren(CControlUI* root);
 
-// The child id of control (1-based), or 0 (CHILDID_SELF) when it has none.
-LONG AccessibleChildId(CPaintManagerUI& manager, const CControlUI* control);
+// The child id of control in the tree below root (1-based), or 0
+// (CHILDID_SELF) when it has none.
+LONG AccessibleChildId(CControlUI* root, const CControlUI* control);
 
-// A new client-area object for the manager's window, with one reference for
-// the caller. It answers for the window as long as Detach was not called.
+// A new client-area object for the host's window, with one reference for the
+// caller. It answers for the window as long as Detach was not called.
 class CAccessibleClient : public IAccessible {
  public:
-  explicit CAccessibleClient(CPaintManagerUI* manager);
+  explicit CAccessibleClient(IAccessibleHost* host);
   // The window is going away: from now on every call answers
   // RPC_E_DISCONNECTED (clients may still hold the object).
-  void Detach() { m_manager = nullptr; }
+  void Detach() { m_host = nullptr; }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -81,7 +83,7 @@ class CAccessibleClient : public IAccessible {
   HRESULT Resolve(const VARIANT& child, CControlUI*& control) const;
 
   LONG m_references = 1;
-  CPaintManagerUI* m_manager;
+  IAccessibleHost* m_host;
 };
 
 }  // namespace Toolkit

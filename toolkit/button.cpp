@@ -2,7 +2,7 @@
 
 #include <oleacc.h>
 
-#include "paint_manager.h"
+#include "control_host.h"
 
 namespace Toolkit {
 
@@ -99,8 +99,8 @@ void CButtonUI::DoEvent(const TEventUI& event) {
 }
 
 void CButtonUI::Activate() {
-  if (!m_enabled || !m_visible || !m_manager) return;
-  m_manager->SendNotify(this, kNotifyClick);
+  if (!m_enabled || !m_visible || !m_host) return;
+  m_host->SendNotify(this, kNotifyClick);
 }
 
 Colour CButtonUI::GetStateBkColor() const {
@@ -134,8 +134,8 @@ void COptionUI::Selected(bool selected, bool notify) {
   if (m_selected == selected) return;
   m_selected = selected;
   Invalidate();
-  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
-  if (notify && m_manager) m_manager->SendNotify(this, kNotifySelectChanged);
+  if (m_host) m_host->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
+  if (notify && m_host) m_host->SendNotify(this, kNotifySelectChanged);
 }
 
 void COptionUI::SetSelectedImage(const std::wstring& image) {
@@ -170,9 +170,9 @@ bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value
 }
 
 void COptionUI::Activate() {
-  if (!m_enabled || !m_visible || !m_manager) return;
+  if (!m_enabled || !m_visible || !m_host) return;
   Selected(!m_selected, true);
-  m_manager->SendNotify(this, kNotifyClick);
+  m_host->SendNotify(this, kNotifyClick);
 }
 
 std::wstring COptionUI::StateImage() const {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "paint_manager.h"
-
 namespace Toolkit {
 
 std::wstring CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -11,7 +9,7 @@ std::wstring CContainerUI::GetClass() const { return L"ContainerUI"; }
 bool CContainerUI::Add(CControlUI* control) {
   if (!control) return false;
   m_items.emplace_back(control);
-  control->SetManager(m_manager, this);
+  control->SetHost(m_host, this);
   NeedUpdate();
   return true;
 }
@@ -21,9 +19,9 @@ CControlUI* CContainerUI::GetItemAt(int index) const {
   return m_items[static_cast<size_t>(index)].get();
 }
 
-void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
-  CControlUI::SetManager(manager, parent);
-  for (auto& item : m_items) item->SetManager(manager, this);
+void CContainerUI::SetHost(IControlHost* host, CControlUI* parent) {
+  CControlUI::SetHost(host, parent);
+  for (auto& item : m_items) item->SetHost(host, this);
 }
 
 CControlUI* CContainerUI::FindControl(const std::wstring& name) {

@@ -26,7 +26,7 @@ class CContainerUI : public CControlUI {
   int GetCount() const { return static_cast<int>(m_items.size()); }
   CControlUI* GetItemAt(int index) const;
 
-  void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+  void SetHost(IControlHost* host, CControlUI* parent) override;
   CControlUI* FindControl(const std::wstring& name) override;
   CControlUI* FindControlAt(POINT pt) override;
   void SetPos(const RECT& rc) override;

@@ -2,7 +2,7 @@
 
 #include <oleacc.h>
 
-#include "paint_manager.h"
+#include "control_host.h"
 #include "render.h"
 
 namespace Toolkit {
@@ -10,7 +10,7 @@ namespace Toolkit {
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
-  if (m_manager) m_manager->ReapObjects(this);
+  if (m_host) m_host->ReapObjects(this);
 }
 
 std::wstring CControlUI::GetClass() const { return L"ControlUI"; }
@@ -19,8 +19,8 @@ void CControlUI::SetText(const std::wstring& text) {
   if (m_text == text) return;
   m_text = text;
   Invalidate();
-  if (m_manager && m_accessibleName.empty()) {
-    m_manager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
+  if (m_host && m_accessibleName.empty()) {
+    m_host->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
   }
 }
 
@@ -28,14 +28,14 @@ void CControlUI::SetVisible(bool visible) {
   if (m_visible == visible) return;
   m_visible = visible;
   NeedUpdate();
-  if (m_manager) m_manager->NotifyAccessible(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, this);
+  if (m_host) m_host->NotifyAccessible(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
   Invalidate();
-  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
+  if (m_host) m_host->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
 }
 
 std::wstring CControlUI::GetAccessibleName() const {
@@ -79,7 +79,7 @@ void CControlUI::SetFloatPos(const RECT& pos) {
 }
 
 const RECT& CControlUI::GetPos() const {
-  if (m_manager) m_manager->EnsureLayout();
+  if (m_host) m_host->EnsureLayout();
   return m_rcItem;
 }
 
@@ -169,8 +169,8 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
   return true;
 }
 
-void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
-  m_manager = manager;
+void CControlUI::SetHost(IControlHost* host, CControlUI* parent) {
+  m_host = host;
   m_parent = parent;
 }
 
@@ -206,14 +206,14 @@ void CControlUI::DoPaint(Gdiplus::Graphics& graphics, const RECT& dirty) {
 void CControlUI::DoEvent(const TEventUI&) {}
 
 void CControlUI::Invalidate() {
-  if (m_manager && !IsRectEmptyOrInverted(m_rcItem)) m_manager->Invalidate(m_rcItem);
+  if (m_host && !IsRectEmptyOrInverted(m_rcItem)) m_host->Invalidate(m_rcItem);
 }
 
 void CControlUI::NeedUpdate() {
-  if (m_manager) m_manager->NeedUpdate();
+  if (m_host) m_host->NeedUpdate();
 }
 
-int CControlUI::Scale(int length) const { return m_manager ? m_manager->Scale(length) : length; }
+int CControlUI::Scale(int length) const { return m_host ? m_host->Scale(length) : length; }
 
 RECT CControlUI::ScaleRect(const RECT& rc) const {
   return MakeRect(Scale(rc.left), Scale(rc.top), Scale(rc.right), Scale(rc.bottom));
@@ -245,11 +245,11 @@ void CControlUI::PaintBorder(Gdiplus::Graphics& graphics) {
 }
 
 bool CControlUI::DrawImage(Gdiplus::Graphics& graphics, const std::wstring& image, const RECT& rc) {
-  if (!m_manager || image.empty()) return false;
+  if (!m_host || image.empty()) return false;
   const CImageDescription description = ParseImageDescription(image);
-  const CImageData* data = m_manager->GetImage(description.file);
+  const CImageData* data = m_host->GetImage(description.file);
   if (!data) return false;
-  DrawSkinImage(graphics, rc, *data, description, m_manager->GetScale());
+  DrawSkinImage(graphics, rc, *data, description, m_host->GetScale());
   return true;
 }
 

@@ -24,7 +24,7 @@
 
 namespace Toolkit {
 
-class CPaintManagerUI;
+class IControlHost;
 
 class CControlUI {
  public:
@@ -83,9 +83,9 @@ class CControlUI {
   // does not know the attribute (nothing changes then).
   virtual bool SetAttribute(const std::wstring& name, const std::wstring& value);
 
-  CPaintManagerUI* GetManager() const { return m_manager; }
+  IControlHost* GetHost() const { return m_host; }
   CControlUI* GetParent() const { return m_parent; }
-  virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
+  virtual void SetHost(IControlHost* host, CControlUI* parent);
 
   // This control or the first descendant in tree order with that name.
   virtual CControlUI* FindControl(const std::wstring& name);
@@ -144,7 +144,7 @@ class CControlUI {
   // Draws an image attribute value into rc; false when it cannot be loaded.
   bool DrawImage(Gdiplus::Graphics& graphics, const std::wstring& image, const RECT& rc);
 
-  CPaintManagerUI* m_manager = nullptr;
+  IControlHost* m_host = nullptr;
   CControlUI* m_parent = nullptr;
   std::wstring m_name;
   std::wstring m_text;

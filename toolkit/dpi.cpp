@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "paint_manager.h"
 #include "system_library.h"
 #include "ui_types.h"
 #include "unique_resource.h"
@@ -16,6 +15,11 @@ namespace {
 std::atomic<int> g_scale{100};
 std::atomic<int> g_forcedDpi{0};
 std::atomic<int> g_forcedScale{0};
+std::atomic<CDPI::WindowScaleHandler> g_windowScaleHandler{nullptr};
+
+void ScaleEveryWindow(int percent) {
+  if (const CDPI::WindowScaleHandler handler = g_windowScaleHandler.load()) handler(percent);
+}
 
 HMODULE Shcore() {
   static const HMODULE module = LoadSystemLibrary(L"shcore.dll");
@@ -63,15 +67,18 @@ void CDPI::SetAllDPI(int dpi) {
   if (dpi <= 0) return;
   g_forcedDpi.store(dpi);
   g_scale.store(ScaleFromDpi(dpi));
-  CPaintManagerUI::ForEachManager([dpi](CPaintManagerUI& manager) { manager.SetDPI(dpi); });
+  ScaleEveryWindow(ScaleFromDpi(dpi));
 }
 
 void CDPI::SetAllScale(int percent) {
   if (percent <= 0) return;
   g_forcedScale.store(percent);
   g_scale.store(percent);
-  CPaintManagerUI::ForEachManager(
-      [percent](CPaintManagerUI& manager) { manager.SetScale(percent); });
+  ScaleEveryWindow(percent);
+}
+
+void CDPI::SetWindowScaleHandler(WindowScaleHandler handler) {
+  g_windowScaleHandler.store(handler);
 }
 
 int CDPI::GetForcedDPI() { return g_forcedDpi.load(); }

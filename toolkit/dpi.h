@@ -28,6 +28,10 @@ class CDPI {
   static void SetAllDPI(int dpi);
   // The same with a scale percent (1 and above).
   static void SetAllScale(int percent);
+  // What SetAllDPI and SetAllScale call with the new scale percent to bring
+  // the existing windows along; the windows' owner sets it (null: none).
+  using WindowScaleHandler = void (*)(int percent);
+  static void SetWindowScaleHandler(WindowScaleHandler handler);
 
   // What start-up forced; 0 when nothing.
   static int GetForcedDPI();

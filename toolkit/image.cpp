@@ -2,8 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "current_skin.h"
 #include "gdiplus_session.h"
-#include "paint_manager.h"
 #include "ui_types.h"
 #include "unique_resource.h"
 
@@ -111,7 +111,7 @@ std::unique_ptr<CImageData> DecodeImage(const std::string& bytes) {
 std::unique_ptr<CImageData> LoadSkinImage(const std::wstring& file, int scale) {
   for (const CImageVariant& variant : ImageVariantsForScale(file, scale)) {
     std::string bytes;
-    if (!CPaintManagerUI::ReadSkinFile(variant.file, bytes)) continue;
+    if (!ReadCurrentSkinFile(variant.file, bytes)) continue;
     std::unique_ptr<CImageData> image = DecodeImage(bytes);
     if (!image) continue;
     image->file = variant.file;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "paint_manager.h"
+#include "control_host.h"
 
 namespace Toolkit {
 
@@ -69,8 +69,8 @@ SIZE CLabelUI::EstimateText(SIZE available) {
   const int paddingX = padding.left + padding.right;
   const int paddingY = padding.top + padding.bottom;
   SIZE text = {0, 0};
-  if (m_manager && !m_text.empty()) {
-    if (const Gdiplus::Font* font = m_manager->GetFont(m_font)) {
+  if (m_host && !m_text.empty()) {
+    if (const Gdiplus::Font* font = m_host->GetFont(m_font)) {
       const int width =
           m_style.wordWrap ? std::max(1, static_cast<int>(available.cx) - paddingX) : 0;
       const int height = std::max(1, static_cast<int>(available.cy) - paddingY);
@@ -128,8 +128,8 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
 Colour CLabelUI::GetStateTextColor() const { return m_enabled ? m_textColor : m_disabledTextColor; }
 
 void CLabelUI::PaintText(Gdiplus::Graphics& graphics) {
-  if (m_text.empty() || !m_manager) return;
-  const Gdiplus::Font* font = m_manager->GetFont(m_font);
+  if (m_text.empty() || !m_host) return;
+  const Gdiplus::Font* font = m_host->GetFont(m_font);
   if (!font) return;
   const RECT padding = ScaleRect(m_textPadding);
   const RECT rc = MakeRect(m_rcItem.left + padding.left, m_rcItem.top + padding.top,

@@ -1,15 +1,11 @@
 #include "paint_manager.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
 
-#include "accessible.h"
 #include "dpi.h"
-#include "focus_order.h"
 #include "gdiplus_session.h"
 #include "log_sink.h"
 #include "render.h"
@@ -24,8 +20,6 @@ const UINT g_setDpiMessage = ::RegisterWindowMessageW(L"WM_DUILIB_SETDPI");
 // notifications delivered from the queue.
 const UINT g_repaintMessage = ::RegisterWindowMessageW(L"TavikToolkitRepaint");
 const UINT g_notifyMessage = ::RegisterWindowMessageW(L"TavikToolkitNotify");
-// A press asked for by an accessibility client: wParam is the child id.
-const UINT g_activateMessage = ::RegisterWindowMessageW(L"TavikToolkitActivate");
 
 std::mutex g_managersMutex;
 std::vector<CPaintManagerUI*> g_managers;
@@ -36,16 +30,18 @@ std::map<int, CFontDescription> g_sharedFonts;
 // Id under which the built-in font is cached.
 constexpr int kBuiltInFont = INT_MIN;
 
+// A scale forced on the process (CDPI::SetAllDPI, SetAllScale) reaches every
+// window that has a paint manager.
+void ScaleEveryManager(int percent) {
+  CPaintManagerUI::ForEachManager(
+      [percent](CPaintManagerUI& manager) { manager.SetScale(percent); });
+}
+
 RECT UnionRect(const RECT& a, const RECT& b) {
   if (IsRectEmptyOrInverted(a)) return b;
   if (IsRectEmptyOrInverted(b)) return a;
   return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom));
-}
-
-POINT PointFromLParam(LPARAM lParam) {
-  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  return pt;
 }
 
 }  // namespace
@@ -119,6 +115,7 @@ void CPaintManagerUI::ForEachManager(const std::function<void(CPaintManagerUI&)>
 
 void CPaintManagerUI::Init(HWND window) {
   EnsureGdiplus();
+  CDPI::SetWindowScaleHandler(&ScaleEveryManager);
   m_window = window;
   m_threadId = ::GetCurrentThreadId();
   std::lock_guard<std::mutex> lock(g_managersMutex);
@@ -134,7 +131,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root) {
   m_focus = nullptr;
   m_spacePressed = nullptr;
   m_root.reset(root);
-  m_root->SetManager(this, nullptr);
+  m_root->SetHost(this, nullptr);
   NeedUpdate();
   return true;
 }
@@ -427,65 +424,69 @@ void CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
       m_preMessageFilters.end());
 }
 
-CControlUI* CPaintManagerUI::FindEventControl(POINT pt) {
-  CControlUI* control = FindControl(pt);
-  while (control && !control->IsMouseTarget()) control = control->GetParent();
-  return control;
-}
-
-void CPaintManagerUI::SetHot(CControlUI* control) {
-  if (control == m_hot) return;
-  TEventUI event;
-  ::GetCursorPos(&event.ptMouse);
-  if (m_window) ::ScreenToClient(m_window, &event.ptMouse);
-  if (m_hot) {
-    event.type = EventType::MouseLeave;
-    m_hot->DoEvent(event);
-  }
-  m_hot = control;
-  if (m_hot) {
-    event.type = EventType::MouseEnter;
-    m_hot->DoEvent(event);
-  }
-}
-
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (!m_window) return false;
-  {
-    const std::vector<IMessageFilterUI*> filters = m_messageFilters;
-    for (IMessageFilterUI* filter : filters) {
-      bool handled = false;
-      const LRESULT filtered = filter->MessageHandler(msg, wParam, lParam, handled);
-      if (handled) {
-        result = filtered;
-        return true;
-      }
+  if (OfferToMessageFilters(msg, wParam, lParam, result)) return true;
+  if (HandleQueuedWork(msg, result) || HandleActivateRequest(msg, wParam, result)) return true;
+  switch (msg) {
+    case WM_ERASEBKGND:
+    case WM_PAINT:
+    case WM_SIZE:
+      return HandlePaintMessage(msg, wParam, result);
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      return HandleMouseMessage(msg, wParam, lParam, result);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      return HandleKeyboardMessage(msg, wParam, result);
+    case WM_GETOBJECT:
+    case WM_DESTROY:
+      return HandleAccessibilityMessage(msg, wParam, lParam, result);
+    default:
+      return false;
+  }
+}
+
+bool CPaintManagerUI::OfferToMessageFilters(UINT msg, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
+  // A filter may end the window; work on a copy of the list.
+  const std::vector<IMessageFilterUI*> filters = m_messageFilters;
+  for (IMessageFilterUI* filter : filters) {
+    bool handled = false;
+    const LRESULT filtered = filter->MessageHandler(msg, wParam, lParam, handled);
+    if (handled) {
+      result = filtered;
+      return true;
     }
   }
+  return false;
+}
+
+bool CPaintManagerUI::HandleQueuedWork(UINT msg, LRESULT& result) {
   if (msg == g_repaintMessage) {
     m_repaintPosted = false;
     Paint(nullptr);
-    result = 0;
-    return true;
-  }
-  if (msg == g_activateMessage) {
-    const std::vector<CControlUI*> children = AccessibleChildren(*this);
-    if (wParam >= 1 && wParam <= children.size()) {
-      CControlUI* control = children[wParam - 1];
-      if (control->IsEnabled() && IsShownInTree(control)) control->Activate();
-    }
-    result = 0;
-    return true;
-  }
-  if (msg == g_notifyMessage) {
+  } else if (msg == g_notifyMessage) {
     if (!m_asyncNotify.empty()) {
       TNotifyUI notify = m_asyncNotify.front();
       m_asyncNotify.pop_front();
       DeliverNotify(notify);
     }
-    result = 0;
-    return true;
+  } else {
+    return false;
   }
+  result = 0;
+  return true;
+}
+
+bool CPaintManagerUI::HandlePaintMessage(UINT msg, WPARAM wParam, LRESULT& result) {
   switch (msg) {
     case WM_ERASEBKGND:
       result = 1;
@@ -504,92 +505,6 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         m_needLayout = true;
         EnsureLayout();
         Invalidate();
-      }
-      return false;
-    case WM_MOUSEMOVE: {
-      if (!m_trackingMouse) {
-        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_window, 0};
-        m_trackingMouse = ::TrackMouseEvent(&track) != FALSE;
-      }
-      const POINT pt = PointFromLParam(lParam);
-      if (m_pushed) {
-        const bool inside = RectContains(m_pushed->GetPos(), pt);
-        SetHot(inside ? m_pushed : nullptr);
-      } else {
-        SetHot(FindEventControl(pt));
-      }
-      return false;
-    }
-    case WM_MOUSELEAVE:
-      m_trackingMouse = false;
-      if (!m_pushed) SetHot(nullptr);
-      return false;
-    case WM_KEYDOWN:
-      if (HandleKeyDown(wParam)) {
-        result = 0;
-        return true;
-      }
-      return false;
-    case WM_KEYUP:
-      if (HandleKeyUp(wParam)) {
-        result = 0;
-        return true;
-      }
-      return false;
-    case WM_GETOBJECT:
-      return AnswerGetObject(wParam, lParam, result);
-    case WM_DESTROY:
-      ReleaseAccessible();
-      return false;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateFocusRing();
-      return false;
-    case WM_NCMOUSEMOVE:
-      if (!m_pushed) SetHot(nullptr);
-      return false;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const POINT pt = PointFromLParam(lParam);
-      CControlUI* control = FindEventControl(pt);
-      if (!control || !control->IsEnabled()) return false;
-      // A pressed control takes the focus, as the system's buttons do.
-      if (IsFocusable(control)) SetFocus(control);
-      m_pushed = control;
-      SetHot(control);
-      ::SetCapture(m_window);
-      TEventUI event;
-      event.type = EventType::ButtonDown;
-      event.ptMouse = pt;
-      event.wParam = wParam;
-      control->DoEvent(event);
-      result = 0;
-      return true;
-    }
-    case WM_LBUTTONUP: {
-      if (!m_pushed) return false;
-      const POINT pt = PointFromLParam(lParam);
-      CControlUI* control = m_pushed;
-      m_pushed = nullptr;
-      if (::GetCapture() == m_window) ::ReleaseCapture();
-      TEventUI event;
-      event.type = EventType::ButtonUp;
-      event.ptMouse = pt;
-      event.wParam = wParam;
-      event.inside = FindEventControl(pt) == control;
-      control->DoEvent(event);
-      SetHot(event.inside ? control : FindEventControl(pt));
-      if (event.inside) control->Activate();
-      result = 0;
-      return true;
-    }
-    case WM_CAPTURECHANGED:
-      if (m_pushed && reinterpret_cast<HWND>(lParam) != m_window) {
-        CControlUI* control = m_pushed;
-        m_pushed = nullptr;
-        TEventUI event;
-        event.type = EventType::ButtonUp;
-        control->DoEvent(event);
       }
       return false;
     default:

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "accessible_host.h"
 #include "control.h"
+#include "control_host.h"
 #include "font.h"
 #include "gdiplus_headers.h"
 #include "image.h"
@@ -36,7 +38,9 @@ class CAccessibleClient;
 // "WM_DUILIB_SETDPI".
 UINT SetDpiMessage();
 
-class CPaintManagerUI {
+// The controls and the accessible object reach it through their host
+// interfaces (control_host.h, accessible_host.h).
+class CPaintManagerUI : public IControlHost, public IAccessibleHost {
  public:
   CPaintManagerUI();
   ~CPaintManagerUI();
@@ -73,14 +77,14 @@ class CPaintManagerUI {
 
   // ---- Window ----
   void Init(HWND window);
-  HWND GetPaintWindow() const { return m_window; }
+  HWND GetPaintWindow() const override { return m_window; }
   // Takes ownership of the tree.
   bool AttachDialog(CControlUI* root);
-  CControlUI* GetRoot() const { return m_root.get(); }
+  CControlUI* GetRoot() const override { return m_root.get(); }
   // The first control of that name in tree order, or null.
   CControlUI* FindControl(const std::wstring& name) const;
   // The deepest visible control at a client point, or null.
-  CControlUI* FindControl(POINT pt);
+  CControlUI* FindControl(POINT pt) override;
 
   // Window settings of the layout.
   void SetInitSize(int cx, int cy);
@@ -92,8 +96,8 @@ class CPaintManagerUI {
   void SetLayoutScale(int scale) { m_layoutScale = scale; }
 
   // ---- Scale ----
-  int GetScale() const { return m_scale; }
-  int Scale(int x) const;
+  int GetScale() const override { return m_scale; }
+  int Scale(int x) const override;
   int ScaleBack(int x) const;
   // Changes the window's scale (DPI d means MulDiv(d, 100, 96)); values of 0
   // or below are ignored. A change reloads fonts and images, re-lays out and
@@ -111,15 +115,15 @@ class CPaintManagerUI {
   void AddFont(int id, const CFontDescription& description, bool isDefault, bool shared);
   // The font at the window's scale: id, else the default font, else a
   // built-in one. Null only when GDI+ does not run.
-  const Gdiplus::Font* GetFont(int id);
+  const Gdiplus::Font* GetFont(int id) override;
   // The image file at the window's scale (best variant); null when missing.
-  const CImageData* GetImage(const std::wstring& file);
+  const CImageData* GetImage(const std::wstring& file) override;
 
   // ---- Layout and painting ----
-  void Invalidate(const RECT& rc);
+  void Invalidate(const RECT& rc) override;
   void Invalidate();
-  void NeedUpdate();
-  void EnsureLayout();
+  void NeedUpdate() override;
+  void EnsureLayout() override;
   // Paints what is invalid and presents it now.
   void PaintNow();
   // The last painted surface, premultiplied 0xAARRGGBB per pixel, rows top
@@ -128,10 +132,10 @@ class CPaintManagerUI {
 
   // ---- Keyboard focus (see focus_order.h) ----
   // The control with the keyboard focus while it can have it, else null.
-  CControlUI* GetFocus() const;
+  CControlUI* GetFocus() const override;
   // Moves the focus (null: no control); controls that cannot take it are
   // ignored. Repaints the focus ring and tells accessibility clients.
-  void SetFocus(CControlUI* control);
+  void SetFocus(CControlUI* control) override;
   // Tab (forward) or Shift+Tab: the next or previous control of the focus
   // order, wrapping around. False when no control can take the focus.
   bool MoveFocus(bool forward);
@@ -144,16 +148,16 @@ class CPaintManagerUI {
   // ---- Accessibility (see accessible.h) ----
   // Raises a WinEvent for control (its child id; the window itself for null)
   // when control is in the accessible tree.
-  void NotifyAccessible(DWORD event, const CControlUI* control);
+  void NotifyAccessible(DWORD event, const CControlUI* control) override;
   // Presses control from the window's queue (accDoDefaultAction).
-  void ActivateLater(CControlUI* control);
+  void ActivateLater(CControlUI* control) override;
 
   // ---- Notifications and filters ----
   void AddNotifier(INotifyUI* notifier);
   void RemoveNotifier(INotifyUI* notifier);
   // Delivers to every notifier now, or (async) from the message queue.
   void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
-                  bool async = false);
+                  bool async = false) override;
   void AddMessageFilter(IMessageFilterUI* filter);
   void RemoveMessageFilter(IMessageFilterUI* filter);
   void AddPreMessageFilter(IMessageFilterUI* filter);
@@ -164,7 +168,7 @@ class CPaintManagerUI {
   bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Forgets a control that is being destroyed.
-  void ReapObjects(CControlUI* control);
+  void ReapObjects(CControlUI* control) override;
 
  private:
   struct Surface {
@@ -179,18 +183,47 @@ class CPaintManagerUI {
   bool EnsureSurface(SIZE size);
   void Paint(HDC target);
   void Present(HDC target, const RECT& dirty);
-  CControlUI* FindEventControl(POINT pt);
-  void SetHot(CControlUI* control);
   void DeliverNotify(TNotifyUI& msg);
   bool PreMessageHandler(const MSG* msg);
+
+  // MessageHandler's parts, one per message family. Each answers as
+  // MessageHandler does: true when it handled the message (result set).
+
+  // The window's message filters, in the order they were added.
+  bool OfferToMessageFilters(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // The manager's own queued work: a pending repaint, a queued notification.
+  bool HandleQueuedWork(UINT msg, LRESULT& result);
+  // WM_ERASEBKGND, WM_PAINT, WM_SIZE.
+  bool HandlePaintMessage(UINT msg, WPARAM wParam, LRESULT& result);
+
+  // ---- Mouse (paint_manager_mouse.cpp) ----
+  // Moves, leaves, presses and releases of the left button, lost capture.
+  bool HandleMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void OnMouseMove(POINT pt);
+  void OnMouseLeave();
+  bool OnButtonDown(POINT pt, WPARAM wParam, LRESULT& result);
+  bool OnButtonUp(POINT pt, WPARAM wParam, LRESULT& result);
+  void OnCaptureChanged(HWND capture);
+  CControlUI* FindEventControl(POINT pt);
+  void SetHot(CControlUI* control);
+
+  // ---- Keyboard (paint_manager_focus.cpp) ----
+  // Key presses and the window's keyboard focus.
+  bool HandleKeyboardMessage(UINT msg, WPARAM wParam, LRESULT& result);
   // Tab, Shift+Tab, Space and Enter; true when the key was used.
   bool HandleKeyDown(WPARAM key);
   bool HandleKeyUp(WPARAM key);
   void PaintFocusRing(Gdiplus::Graphics& graphics);
+  void InvalidateFocusRing();
+
+  // ---- Accessibility (paint_manager_accessible.cpp) ----
+  // WM_GETOBJECT and WM_DESTROY.
+  bool HandleAccessibilityMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // A press an accessibility client asked for (ActivateLater).
+  bool HandleActivateRequest(UINT msg, WPARAM wParam, LRESULT& result);
   // WM_GETOBJECT for the client area; false for other objects.
   bool AnswerGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
   void ReleaseAccessible();
-  void InvalidateFocusRing();
 
   HWND m_window = nullptr;
   DWORD m_threadId = 0;

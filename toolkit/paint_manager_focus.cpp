@@ -69,6 +69,25 @@ void CPaintManagerUI::PaintFocusRing(Gdiplus::Graphics& graphics) {
   DrawBorder(graphics, ring, kRingColour, MakeRect(width, width, width, width), radius);
 }
 
+bool CPaintManagerUI::HandleKeyboardMessage(UINT msg, WPARAM wParam, LRESULT& result) {
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (!HandleKeyDown(wParam)) return false;
+      result = 0;
+      return true;
+    case WM_KEYUP:
+      if (!HandleKeyUp(wParam)) return false;
+      result = 0;
+      return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateFocusRing();
+      return false;
+    default:
+      return false;
+  }
+}
+
 bool CPaintManagerUI::HandleKeyDown(WPARAM key) {
   switch (key) {
     case VK_TAB:

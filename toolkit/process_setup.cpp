@@ -1,6 +1,7 @@
 // The paint manager's process set-up: instance handle and skin source.
 #include <mutex>
 
+#include "current_skin.h"
 #include "paint_manager.h"
 #include "skin_zip_source.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 std::mutex g_setupMutex;
 HINSTANCE g_instance = nullptr;
-std::shared_ptr<const ISkinSource> g_skinSource;
-
-std::shared_ptr<const ISkinSource> CurrentSkinSource() {
-  std::lock_guard<std::mutex> lock(g_setupMutex);
-  return g_skinSource;
-}
 
 }  // namespace
 
@@ -57,18 +52,13 @@ bool CPaintManagerUI::SetResourceZip(const void* data, size_t size) {
 }
 
 void CPaintManagerUI::SetSkinSource(std::shared_ptr<const ISkinSource> source) {
-  std::lock_guard<std::mutex> lock(g_setupMutex);
-  g_skinSource = std::move(source);
+  SetCurrentSkinSource(std::move(source));
 }
 
 bool CPaintManagerUI::ReadSkinFile(const std::wstring& name, std::string& bytes) {
-  const std::shared_ptr<const ISkinSource> source = CurrentSkinSource();
-  return source && source->ReadFile(name, bytes);
+  return ReadCurrentSkinFile(name, bytes);
 }
 
-std::wstring CPaintManagerUI::DescribeSkinSource() {
-  const std::shared_ptr<const ISkinSource> source = CurrentSkinSource();
-  return source ? source->Describe() : std::wstring(L"no skin source");
-}
+std::wstring CPaintManagerUI::DescribeSkinSource() { return DescribeCurrentSkinSource(); }
 
 }  // namespace Toolkit

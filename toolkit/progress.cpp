@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "paint_manager.h"
+#include "control_host.h"
 #include "render.h"
 
 namespace Toolkit {
@@ -32,7 +32,7 @@ void CProgressUI::SetValue(int value) {
   if (value == m_value) return;
   m_value = value;
   Invalidate();
-  if (m_manager) m_manager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
+  if (m_host) m_host->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
 }
 
 DWORD CProgressUI::GetAccessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
