@@ -89,9 +89,19 @@ class InteractiveInstall : public ProductTest {
     const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
     ASSERT_NE(box, nullptr) << "no exit confirmation";
     // A scaled prompt shows before it has taken its final size and place.
+    // Without a window manager Wine moves its X window there a while after
+    // Windows reports the new place, and an X click in that time landed at
+    // the old one (32-bit programs at 150 %, a second or more): the click on
+    // "Exit" goes to the window where Windows has put it.
     WaitForSteadyWindow(box);
-    XClick(PromptButton(box, false));
-    ASSERT_TRUE(installer.Wait(30000)) << "the installer did not end after Exit";
+    const POINT exit = PromptButton(box, false);
+    RECT boxRect = {};
+    ::GetWindowRect(box, &boxRect);
+    PostClick(box, exit);
+    ASSERT_TRUE(installer.Wait(30000))
+        << "the installer did not end after Exit, clicked at " << exit.x << "," << exit.y
+        << " in the prompt at " << boxRect.left << "," << boxRect.top << "-" << boxRect.right
+        << "," << boxRect.bottom << (::IsWindowVisible(box) ? ", still shown" : ", gone");
     EXPECT_EQ(installer.exitCode(), 0u);
   }
 };

@@ -57,6 +57,8 @@ std::vector<HWND> VisibleWindows(Search search) {
 
 int Scaled(int length, int scale) { return ::MulDiv(length, scale, 100); }
 
+}  // namespace
+
 void PostClick(HWND window, POINT screen) {
   POINT pt = screen;
   ::ScreenToClient(window, &pt);
@@ -64,8 +66,6 @@ void PostClick(HWND window, POINT screen) {
   ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
   ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
 }
-
-}  // namespace
 
 HWND FindProcessWindow(unsigned long processId, const wchar_t* className) {
   const std::vector<HWND> found = VisibleWindows({processId, className, {}, {}});

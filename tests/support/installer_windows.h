@@ -51,6 +51,9 @@ bool XInputAvailable();
 // could not), so inputs reach the X server in the order they are made.
 void XClick(POINT screen);
 void XKey(const char* keyName);
+// Posts a left click at a screen point to the window (move, press, release),
+// as its message queue receives a click where Windows places the window.
+void PostClick(HWND window, POINT screen);
 // Posts a key's press and release to the window, as the keyboard would send
 // them to it once it has the focus: for a test that needs the key at a moment
 // that real input, which takes its own time to start, may miss.
