@@ -4,6 +4,18 @@
 
 namespace Utils {
 
+const unsigned char* FindResourceBytes(HMODULE module, WORD id, const wchar_t* type, DWORD& size) {
+  size = 0;
+  HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
+  if (info == nullptr) return nullptr;
+  HGLOBAL loaded = ::LoadResource(module, info);
+  if (loaded == nullptr) return nullptr;
+  const void* bytes = ::LockResource(loaded);
+  if (bytes == nullptr) return nullptr;
+  size = ::SizeofResource(module, info);
+  return static_cast<const unsigned char*>(bytes);
+}
+
 int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::string& out,
                          bool stripBom) {
   HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);

@@ -13,6 +13,10 @@ namespace Utils {
 int LoadResourceToString(HMODULE module, WORD id, const wchar_t* type, std::string& out,
                          bool stripBom);
 
+// The bytes of a resource of module, which stay valid while the module is
+// loaded; null with size 0 when it is missing or cannot be loaded.
+const unsigned char* FindResourceBytes(HMODULE module, WORD id, const wchar_t* type, DWORD& size);
+
 // Writes the resource's bytes to path. The file is created (always
 // overwritten) before the resource is looked at, so it exists, possibly empty,
 // after any result but -1. Returns 0 on success, -1 the file cannot be

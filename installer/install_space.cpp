@@ -9,6 +9,7 @@
 #include "parsing/sz_archive.h"
 #include "parsing/sz_memory_input.h"
 #include "path_util.h"
+#include "resource_util.h"
 #include "sz_archive.h"
 
 namespace InstallUtils {
@@ -16,16 +17,7 @@ namespace {
 
 // The bytes of one of the installer's own resources; size 0 when missing.
 const uint8_t* ResourceBytes(WORD id, const wchar_t* type, DWORD& size) {
-  size = 0;
-  const HMODULE module = ::GetModuleHandleW(nullptr);
-  HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
-  if (info == nullptr) return nullptr;
-  HGLOBAL loaded = ::LoadResource(module, info);
-  if (loaded == nullptr) return nullptr;
-  const void* bytes = ::LockResource(loaded);
-  if (bytes == nullptr) return nullptr;
-  size = ::SizeofResource(module, info);
-  return static_cast<const uint8_t*>(bytes);
+  return Utils::FindResourceBytes(::GetModuleHandleW(nullptr), id, type, size);
 }
 
 uint64_t ResourceSize(WORD id, const wchar_t* type) {
@@ -40,9 +32,8 @@ std::wstring VolumeOf(const std::wstring& path) {
   return volume;
 }
 
-}  // namespace
-
-std::optional<uint64_t> PayloadUnpackedBytes() {
+// Reads the payload's item list; PayloadUnpackedBytes keeps the answer.
+std::optional<uint64_t> ReadPayloadUnpackedBytes() {
   DWORD size = 0;
   const uint8_t* bytes = ResourceBytes(kPayloadResourceId, L"ZIP", size);
   if (bytes == nullptr || size == 0) return std::nullopt;
@@ -59,6 +50,15 @@ std::optional<uint64_t> PayloadUnpackedBytes() {
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<uint64_t> PayloadUnpackedBytes() {
+  // The embedded payload never changes, and the install window asks again
+  // whenever the folder changes.
+  static const std::optional<uint64_t> unpacked = ReadPayloadUnpackedBytes();
+  return unpacked;
 }
 
 std::optional<uint64_t> RequiredInstallBytes(const std::wstring& root, const std::wstring& temp,
