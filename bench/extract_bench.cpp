@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "payload_7z.h"
+#include "extraction/payload_7z.h"
 #include "zip/unzip_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "exit_codes.h"
 
 #include "install_app.h"
-#include "install_procedure.h"
+#include "procedure/install_procedure.h"
 
 namespace InstallerExit {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app.h"
-#include "progress_callback.h"
-#include "unique_resource.h"
+#include "app/app.h"
+#include "base/progress_callback.h"
+#include "base/unique_resource.h"
 
 // Installer-only start-up results.
 constexpr int kResultSkinFailed = -4;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "dpi.h"
-#include "format.h"
+#include "base/format.h"
 #include "install_app.h"
-#include "log.h"
+#include "base/log.h"
 #include "log_sink.h"
 #include "paint_manager.h"
-#include "resource_util.h"
+#include "app/resource_util.h"
 #include "ui_options.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "error_box.h"
 
-#include "format.h"
-#include "unique_resource.h"
+#include "base/format.h"
+#include "base/unique_resource.h"
 
 void ShowErrorBox(DWORD code, const std::wstring& description) {
   wchar_t* systemText = nullptr;

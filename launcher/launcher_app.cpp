@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "delete_data_task.h"
-#include "directory_util.h"
+#include "install/delete_data_task.h"
+#include "files/directory_util.h"
 #include "error_box.h"
-#include "format.h"
-#include "install_lock.h"
-#include "known_folders.h"
-#include "log.h"
+#include "base/format.h"
+#include "install/install_lock.h"
+#include "files/known_folders.h"
+#include "base/log.h"
 #include "network_check.h"
-#include "path_util.h"
-#include "time_util.h"
-#include "unique_resource.h"
-#include "version_dirs.h"
+#include "base/path_util.h"
+#include "base/time_util.h"
+#include "base/unique_resource.h"
+#include "install/version_dirs.h"
 
 CLauncherApp* g_launcherApp = nullptr;
 

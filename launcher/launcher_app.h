@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app.h"
+#include "app/app.h"
 
 // The main executable was not started.
 constexpr int kResultLaunchFailed = -4;

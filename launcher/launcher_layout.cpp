@@ -4,11 +4,11 @@
 
 #include <cwchar>
 
-#include "directory_util.h"
+#include "files/directory_util.h"
 #include "launcher_app.h"
-#include "log.h"
-#include "parked_dirs.h"
-#include "path_util.h"
+#include "base/log.h"
+#include "install/parked_dirs.h"
+#include "base/path_util.h"
 
 namespace {
 

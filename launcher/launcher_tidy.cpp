@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "canonical_path.h"
-#include "command_path.h"
-#include "directory_util.h"
-#include "file_util.h"
-#include "install_layout.h"
+#include "files/canonical_path.h"
+#include "base/command_path.h"
+#include "files/directory_util.h"
+#include "files/file_util.h"
+#include "install/install_layout.h"
 #include "launcher_app.h"
-#include "log.h"
-#include "parked_dirs.h"
-#include "path_util.h"
-#include "registry_records.h"
-#include "registry_util.h"
-#include "string_util.h"
-#include "version_dirs.h"
+#include "base/log.h"
+#include "install/parked_dirs.h"
+#include "base/path_util.h"
+#include "registry/registry_records.h"
+#include "registry/registry_util.h"
+#include "base/string_util.h"
+#include "install/version_dirs.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void CLauncherApp::_DeleteOldVersionDirs() {
 }
 
 void CLauncherApp::_CleanDeprecatedStartItem() {
-  const std::wstring path = InstallUtils::ExtractCommandPath(Utils::RegReadString(
+  const std::wstring path = Utils::ExtractCommandPath(Utils::RegReadString(
       HKEY_CURRENT_USER, Utils::kRunKey, Utils::kDeprecatedAutoRunValue, L""));
   if (path.empty()) return;
   LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem Found startup item {Tavik} = \"%s\", "

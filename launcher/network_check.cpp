@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "format.h"
-#include "string_util.h"
+#include "base/format.h"
+#include "base/string_util.h"
 
 namespace {
 

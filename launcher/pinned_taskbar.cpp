@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "known_folders.h"
+#include "files/known_folders.h"
 #include "launcher_app.h"
-#include "log.h"
-#include "path_util.h"
-#include "shortcut_file.h"
-#include "shortcut_finder.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/log.h"
+#include "base/path_util.h"
+#include "shell/shortcut_file.h"
+#include "shell/shortcut_finder.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 namespace {
 

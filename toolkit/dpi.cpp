@@ -6,7 +6,7 @@
 
 #include "system_library.h"
 #include "ui_types.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace Toolkit {
 

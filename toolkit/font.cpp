@@ -6,7 +6,7 @@
 #include "gdiplus_session.h"
 #include "log_sink.h"
 #include "ui_types.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace Toolkit {
 

@@ -5,7 +5,7 @@
 #include "current_skin.h"
 #include "gdiplus_session.h"
 #include "ui_types.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace Toolkit {
 

@@ -26,7 +26,7 @@
 #include "image.h"
 #include "notify.h"
 #include "skin_source.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace Toolkit {
 

@@ -5,9 +5,9 @@
 #include <windows.h>
 #include <xmllite.h>
 
-#include "format.h"
+#include "base/format.h"
 #include "system_library.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace Toolkit {
 

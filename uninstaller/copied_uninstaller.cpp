@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "argument_quoting.h"
-#include "format.h"
-#include "known_folders.h"
-#include "path_util.h"
-#include "string_util.h"
+#include "base/parsing_bridge.h"
+#include "base/format.h"
+#include "files/known_folders.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
 
 namespace UninstallUtils {
 

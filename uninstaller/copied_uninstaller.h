@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace UninstallUtils {
 

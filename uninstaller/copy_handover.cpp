@@ -3,10 +3,10 @@
 #include <cwctype>
 
 #include "copied_uninstaller.h"
-#include "format.h"
-#include "log.h"
+#include "base/format.h"
+#include "base/log.h"
 #include "parent_process.h"
-#include "path_util.h"
+#include "base/path_util.h"
 
 namespace UninstallUtils {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app_entry.h"
+#include "app/app_entry.h"
 #include "uninstall_app.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {

@@ -1,6 +1,6 @@
 #include "parent_process.h"
 
-#include "process_finder.h"
+#include "install/process_finder.h"
 
 #undef EnumProcesses
 

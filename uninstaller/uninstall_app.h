@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "app.h"
-#include "install_lock.h"
+#include "app/app.h"
+#include "install/install_lock.h"
 
 class CUninstallApp : public CTavikApp {
  public:

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 #ifdef BARE_LAUNCHER_WITH_LAUNCHER_IMPORTS
 #include <objbase.h>

@@ -17,7 +17,7 @@
 #include <cwchar>
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

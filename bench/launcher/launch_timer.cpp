@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

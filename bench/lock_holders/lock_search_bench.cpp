@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lock_holders.h"
-#include "path_util.h"
-#include "system_handles.h"
-#include "unique_resource.h"
+#include "install/lock_holders.h"
+#include "base/path_util.h"
+#include "process/system_handles.h"
+#include "base/unique_resource.h"
 
 namespace {
 

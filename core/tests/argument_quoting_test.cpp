@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "argument_quoting.h"
-#include "string_util.h"
+#include "base/parsing_bridge.h"
+#include "base/string_util.h"
 #include "test_app.h"
 
 namespace {

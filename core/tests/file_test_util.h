@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 // Creates or replaces a file holding bytes; false when it cannot be written.
 inline bool WriteTestFile(const std::wstring& path, const std::string& bytes) {

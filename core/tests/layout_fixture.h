@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "product_config.h"
+#include "config/product_config.h"
 #include "scoped_temp_dir.h"
 
 // The shipped edition's names: executable "Qorvane3.0.exe", version directory

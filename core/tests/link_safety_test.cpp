@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "directory_util.h"
+#include "files/directory_util.h"
 #include "file_test_util.h"
-#include "install_layout.h"
+#include "install/install_layout.h"
 #include "layout_fixture.h"
-#include "parked_dirs.h"
-#include "path_util.h"
-#include "product_entries.h"
-#include "string_util.h"
+#include "install/parked_dirs.h"
+#include "base/path_util.h"
+#include "install/product_entries.h"
+#include "base/string_util.h"
 #include "scoped_temp_dir.h"
 #include "unix_link.h"
-#include "version_dirs.h"
+#include "install/version_dirs.h"
 
 namespace {
 

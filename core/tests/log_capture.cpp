@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "log.h"
+#include "base/log.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "format.h"
-#include "log.h"
+#include "base/format.h"
+#include "base/log.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "test_app.h"
 
 namespace {

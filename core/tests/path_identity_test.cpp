@@ -10,14 +10,14 @@
 #include <cwctype>
 #include <string>
 
-#include "canonical_path.h"
+#include "files/canonical_path.h"
 #include "file_test_util.h"
-#include "install_folder_check.h"
-#include "known_folders.h"
-#include "os_version.h"
-#include "path_util.h"
+#include "install/install_folder_check.h"
+#include "files/known_folders.h"
+#include "app/os_version.h"
+#include "base/path_util.h"
 #include "scoped_temp_dir.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 #include "unix_link.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // ordinary names inside their folder.
 #include <gtest/gtest.h>
 
-#include "path_names.h"
-#include "string_util.h"
+#include "base/parsing_bridge.h"
+#include "base/string_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "path_util.h"
+#include "base/path_util.h"
 #include "scoped_env.h"
 #include "scoped_temp_dir.h"
 

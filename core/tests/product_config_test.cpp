@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "json_util.h"
-#include "product_config.h"
+#include "base/parsing_bridge.h"
+#include "config/product_config.h"
 
 namespace {
 

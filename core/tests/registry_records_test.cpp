@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "command_output.h"
-#include "registry_records.h"
+#include "registry/registry_records.h"
 #include "registry_sandbox.h"
-#include "registry_util.h"
+#include "registry/registry_util.h"
 
 namespace {
 

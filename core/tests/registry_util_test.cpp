@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "registry_sandbox.h"
-#include "registry_util.h"
-#include "unique_resource.h"
+#include "registry/registry_util.h"
+#include "base/unique_resource.h"
 
 namespace {
 

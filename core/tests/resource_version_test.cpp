@@ -5,9 +5,9 @@
 #include <windows.h>
 
 #include "file_test_util.h"
-#include "file_version_info.h"
-#include "path_util.h"
-#include "resource_util.h"
+#include "files/file_version_info.h"
+#include "base/path_util.h"
+#include "app/resource_util.h"
 #include "scoped_temp_dir.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include "path_util.h"
-#include "process_control.h"
-#include "shell_notify.h"
-#include "unique_resource.h"
+#include "base/path_util.h"
+#include "process/process_control.h"
+#include "shell/shell_notify.h"
+#include "base/unique_resource.h"
 
 namespace {
 

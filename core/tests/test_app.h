@@ -2,7 +2,7 @@
 // operations made reachable.
 #pragma once
 
-#include "app.h"
+#include "app/app.h"
 
 class TestApp : public CTavikApp {
  public:

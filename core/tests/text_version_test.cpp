@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "parsing/text.h"
-#include "string_util.h"
-#include "text_bridge.h"
-#include "version_util.h"
+#include "base/string_util.h"
+#include "base/parsing_bridge.h"
+#include "base/version_util.h"
 
 namespace {
 

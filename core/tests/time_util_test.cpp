@@ -6,8 +6,8 @@
 #include <ctime>
 #include <regex>
 
-#include "string_util.h"
-#include "time_util.h"
+#include "base/string_util.h"
+#include "base/time_util.h"
 
 namespace {
 

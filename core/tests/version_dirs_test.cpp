@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "directory_util.h"
+#include "files/directory_util.h"
 #include "file_test_util.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
-#include "parked_dirs.h"
-#include "path_util.h"
-#include "version_dirs.h"
+#include "install/parked_dirs.h"
+#include "base/path_util.h"
+#include "install/version_dirs.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "directory_util.h"
-#include "format.h"
-#include "log.h"
-#include "path_names.h"
-#include "path_util.h"
+#include "files/directory_util.h"
+#include "base/format.h"
+#include "base/log.h"
+#include "base/parsing_bridge.h"
+#include "base/path_util.h"
 #include "zip/zip_reader.h"
 
 namespace Utils {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "progress_callback.h"
+#include "base/progress_callback.h"
 
 namespace Utils {
 

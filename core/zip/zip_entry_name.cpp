@@ -1,7 +1,7 @@
 #include "zip/zip_entry_name.h"
 
 #include "parsing/archive_path.h"
-#include "text_bridge.h"
+#include "base/parsing_bridge.h"
 
 namespace Utils {
 

@@ -6,15 +6,14 @@
 #include <new>
 
 #include "parsing/archive_path.h"
-#include "parsing/zip_directory.h"
-#include "parsing/zip_entry_data.h"
-#include "parsing/zip_records.h"
-#include "parsing/zip_refusal.h"
-#include "path_names.h"
-#include "path_util.h"
-#include "text_bridge.h"
-#include "zip/zip_input.h"
-#include "zip/zip_times.h"
+#include "parsing/zip/zip_directory.h"
+#include "parsing/zip/zip_entry_data.h"
+#include "parsing/zip/zip_records.h"
+#include "parsing/zip/zip_refusal.h"
+#include "base/parsing_bridge.h"
+#include "base/path_util.h"
+#include "zip/zip_file_input.h"
+#include "zip/zip_file_times.h"
 
 struct ZipArchive {
   std::unique_ptr<Parsing::ZipInput> m_input;

@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 #include "parsing/archive_path.h"
-#include "parsing/sz_archive.h"
-#include "parsing/sz_memory_input.h"
+#include "parsing/sz/sz_archive.h"
+#include "parsing/sz/sz_memory_input.h"
 #include "support/archive_name_check.h"
 #include "support/fuzz_input.h"
 #include "support/fuzz_target.h"

@@ -9,9 +9,9 @@
 
 #include <zlib.h>
 
-#include "parsing/sz_archive.h"
-#include "parsing/sz_block_decoder.h"
-#include "parsing/sz_memory_input.h"
+#include "parsing/sz/sz_archive.h"
+#include "parsing/sz/sz_block_decoder.h"
+#include "parsing/sz/sz_memory_input.h"
 #include "support/fuzz_input.h"
 #include "support/fuzz_target.h"
 

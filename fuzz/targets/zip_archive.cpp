@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "parsing/path_names.h"
-#include "parsing/zip_directory.h"
-#include "parsing/zip_entry_data.h"
-#include "parsing/zip_records.h"
-#include "parsing/zip_refusal.h"
+#include "parsing/zip/zip_directory.h"
+#include "parsing/zip/zip_entry_data.h"
+#include "parsing/zip/zip_records.h"
+#include "parsing/zip/zip_refusal.h"
 #include "support/archive_name_check.h"
 #include "support/fuzz_target.h"
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "coverage.h"
-#include "shortcut_file.h"
+#include "shell/shortcut_file.h"
 #include "wine_targets.h"
 
 namespace WineFuzz {

@@ -10,14 +10,14 @@
 
 #include "archive_fixtures.h"
 #include "corpus.h"
-#include "file_util.h"
-#include "packed_installer.h"
-#include "path_util.h"
+#include "files/file_util.h"
+#include "packing/packed_installer.h"
+#include "base/path_util.h"
 #include "program_runner.h"
 #include "progress_recorder.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 namespace {
 

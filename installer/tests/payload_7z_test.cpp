@@ -10,14 +10,14 @@
 #include "archive_fixtures.h"
 #include "corpus.h"
 #include "folder_names.h"
-#include "path_util.h"
-#include "payload_7z.h"
+#include "base/path_util.h"
+#include "extraction/payload_7z.h"
 #include "scoped_temp_dir.h"
 #include "small_drive.h"
-#include "string_util.h"
-#include "sz_archive.h"
-#include "sz_extraction_plan.h"
-#include "sz_parallel_extraction.h"
+#include "base/string_util.h"
+#include "extraction/sz_archive_file.h"
+#include "extraction/sz_extraction_plan.h"
+#include "extraction/sz_parallel_extraction.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ TEST(Extract7z, FullDiskNamesItsCause) {
   drive.Unfill();
   ASSERT_TRUE(drive.FillLeaving(1u << 20));
   systemError = 0;
-  EXPECT_FALSE(Utils::Un7zFile(ArchiveFixture(L"7z/many_blocks.7z"), drive.root() + L"again",
+  EXPECT_FALSE(InstallUtils::Un7zFile(ArchiveFixture(L"7z/many_blocks.7z"), drive.root() + L"again",
                                ProgressCallback(), 0, 100, &systemError));
   EXPECT_EQ(systemError, static_cast<unsigned long>(ERROR_DISK_FULL));
 }
@@ -365,7 +365,7 @@ TEST(Un7zFile, OthersArchivesMatchTheReferenceOrNameTheRefusal) {
     SCOPED_TRACE(Utils::WideToUtf8(record.archive));
     ScopedTempDir dir(L"corpus");
     std::vector<std::pair<int, std::wstring>> reports;
-    const bool extracted = Utils::Un7zFile(
+    const bool extracted = InstallUtils::Un7zFile(
         CorpusArchive(record), dir.path(),
         [&reports](int progress, const std::wstring& text) { reports.emplace_back(progress, text); },
         0, 100);
@@ -383,7 +383,7 @@ TEST(Un7zFile, OthersArchivesMatchTheReferenceOrNameTheRefusal) {
 TEST(Un7zFile, ForwardsWideTextsAndAnswersSuccess) {
   ScopedTempDir dir(L"un7z");
   std::vector<std::pair<int, std::wstring>> reports;
-  EXPECT_TRUE(Utils::Un7zFile(ArchiveFixture(L"7z/lzma.7z"), dir / L"a",
+  EXPECT_TRUE(InstallUtils::Un7zFile(ArchiveFixture(L"7z/lzma.7z"), dir / L"a",
                               [&](int progress, const std::wstring& text) {
                                 reports.emplace_back(progress, text);
                               },
@@ -394,8 +394,8 @@ TEST(Un7zFile, ForwardsWideTextsAndAnswersSuccess) {
   for (const auto& r : reports) sawUnicode |= r.second.find(L"\u540d\u524d \u00e9.txt") != std::wstring::npos;
   EXPECT_TRUE(sawUnicode);
 
-  EXPECT_TRUE(Utils::Un7zFile(ArchiveFixture(L"7z/bcj2.7z"), dir / L"b", nullptr, 20, 90));
-  EXPECT_FALSE(Utils::Un7zFile(ArchiveFixture(L"7z/crc_damaged.7z"), dir / L"c", nullptr, 20, 90));
+  EXPECT_TRUE(InstallUtils::Un7zFile(ArchiveFixture(L"7z/bcj2.7z"), dir / L"b", nullptr, 20, 90));
+  EXPECT_FALSE(InstallUtils::Un7zFile(ArchiveFixture(L"7z/crc_damaged.7z"), dir / L"c", nullptr, 20, 90));
 }
 
 }  // namespace

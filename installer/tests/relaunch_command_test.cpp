@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "relaunch_command.h"
-#include "string_util.h"
+#include "app/app.h"
+#include "procedure/relaunch_command.h"
+#include "base/string_util.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app.h"
+#include "app/app.h"
 #include "dpi.h"
-#include "log.h"
+#include "base/log.h"
 #include "ui_options.h"
 
 const UINT g_duilibSetDpiMessage = ::RegisterWindowMessageW(L"WM_DUILIB_SETDPI");

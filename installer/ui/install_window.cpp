@@ -9,23 +9,23 @@
 #include <thread>
 #include <utility>
 
-#include "app.h"
+#include "app/app.h"
 #include "button.h"
-#include "directory_util.h"
-#include "format.h"
-#include "install_folder_check.h"
-#include "install_layout.h"
-#include "install_procedure.h"
-#include "install_root.h"
-#include "install_space.h"
-#include "known_folders.h"
-#include "log.h"
+#include "files/directory_util.h"
+#include "base/format.h"
+#include "install/install_folder_check.h"
+#include "install/install_layout.h"
+#include "procedure/install_procedure.h"
+#include "install/install_root.h"
+#include "procedure/install_space.h"
+#include "files/known_folders.h"
+#include "base/log.h"
 #include "message_box.h"
-#include "path_util.h"
-#include "process_control.h"
-#include "process_finder.h"
+#include "base/path_util.h"
+#include "process/process_control.h"
+#include "install/process_finder.h"
 #include "progress.h"
-#include "relaunch_command.h"
+#include "procedure/relaunch_command.h"
 
 namespace {
 

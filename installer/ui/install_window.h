@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "base_window.h"
-#include "install_config.h"
+#include "procedure/install_config.h"
 #include "ui_settings.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 class CMessageBox;
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "app.h"
+#include "app/app.h"
 #include "label.h"
-#include "log.h"
+#include "base/log.h"
 #include "paint_manager.h"
 
 namespace {

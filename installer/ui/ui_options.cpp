@@ -1,6 +1,6 @@
 #include "ui_options.h"
 
-#include "app.h"
+#include "app/app.h"
 
 namespace InstallUI {
 

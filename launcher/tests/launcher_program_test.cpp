@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "directory_util.h"
-#include "file_util.h"
+#include "files/directory_util.h"
+#include "files/file_util.h"
 #include "launcher_fixture.h"
-#include "log.h"
+#include "base/log.h"
 #include "message_pump.h"
-#include "path_util.h"
+#include "base/path_util.h"
 #include "registry_sandbox.h"
-#include "registry_util.h"
+#include "registry/registry_util.h"
 #include "scoped_env.h"
-#include "shortcut_file.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "shell/shortcut_file.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "unix_link.h"
-#include "os_version.h"
+#include "app/os_version.h"
 
 namespace {
 

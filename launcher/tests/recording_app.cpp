@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "file_util.h"
-#include "path_util.h"
-#include "string_util.h"
+#include "files/file_util.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
 
 namespace {
 

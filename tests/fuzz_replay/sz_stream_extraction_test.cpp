@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "parsing/sz_archive.h"
-#include "parsing/sz_block_decoder.h"
-#include "parsing/sz_memory_input.h"
+#include "parsing/sz/sz_archive.h"
+#include "parsing/sz/sz_block_decoder.h"
+#include "parsing/sz/sz_memory_input.h"
 
 namespace {
 

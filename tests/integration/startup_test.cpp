@@ -10,7 +10,7 @@
 #include "installer_windows.h"
 #include "message_box_answerer.h"
 #include "program_runner.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "in_process_installer.h"
-#include "install_config.h"
-#include "install_procedure.h"
+#include "procedure/install_config.h"
+#include "procedure/install_procedure.h"
 #include "installed_product.h"
-#include "unique_resource.h"
-#include "version_swap.h"
+#include "base/unique_resource.h"
+#include "procedure/version_swap.h"
 
 namespace lifecycle {
 namespace {

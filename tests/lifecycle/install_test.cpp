@@ -10,7 +10,7 @@
 
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "string_util.h"
+#include "base/string_util.h"
 
 namespace lifecycle {
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <regex>
 
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 namespace lifecycle {
 

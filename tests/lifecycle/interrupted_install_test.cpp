@@ -16,9 +16,9 @@
 
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "uninstaller_run.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

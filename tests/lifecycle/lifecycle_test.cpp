@@ -13,10 +13,10 @@
 
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "path_util.h"
-#include "string_util.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
 #include "uninstaller_run.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

@@ -5,9 +5,9 @@
 #include <windows.h>
 
 #include "installed_product.h"
-#include "os_version.h"
+#include "app/os_version.h"
 #include "registry_sandbox.h"
-#include "string_util.h"
+#include "base/string_util.h"
 
 namespace lifecycle {
 namespace {

@@ -19,7 +19,7 @@
 #include "installed_product.h"
 #include "installer_windows.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace lifecycle {

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "elevation.h"
+#include "app/elevation.h"
 #include "installed_product.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "in_process_installer.h"
-#include "install_config.h"
-#include "install_procedure.h"
+#include "procedure/install_config.h"
+#include "procedure/install_procedure.h"
 #include "installed_product.h"
 
 namespace lifecycle {

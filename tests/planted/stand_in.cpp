@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 // Every export of the stand-in's .def file names this function.
 extern "C" void stub() {}

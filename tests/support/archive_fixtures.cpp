@@ -3,7 +3,7 @@
 #include <map>
 
 #include "scoped_temp_dir.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 #ifndef TAVIK_ARCHIVE_FIXTURE_DIR
 #error "TAVIK_ARCHIVE_FIXTURE_DIR names the folder make_archive_fixtures.py writes"

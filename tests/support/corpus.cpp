@@ -4,7 +4,7 @@
 
 #include "archive_fixtures.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
+#include "base/string_util.h"
 
 #ifndef TAVIK_CORPUS_DIR
 #error "TAVIK_CORPUS_DIR names tests/corpus"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 std::vector<std::wstring> NamesIn(const std::wstring& directory) {
   std::vector<std::wstring> names;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "unix_tool.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

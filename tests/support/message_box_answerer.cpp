@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

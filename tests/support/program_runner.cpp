@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 #ifndef TAVIK_PROGRAM_DIR
 #error "TAVIK_PROGRAM_DIR names the folder of the built programs"

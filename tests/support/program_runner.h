@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scoped_temp_dir.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 // Full Windows path of a program built into the build tree's bin folder.
 std::wstring BuiltProgramPath(const std::wstring& fileName);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "progress_callback.h"
+#include "base/progress_callback.h"
 
 using ProgressReport = std::pair<int, std::wstring>;
 

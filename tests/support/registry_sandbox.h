@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 class ScopedRegistryKey {
  public:

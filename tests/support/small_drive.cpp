@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "string_util.h"
+#include "base/string_util.h"
 #include "unix_tool.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "string_util.h"
+#include "base/string_util.h"
 #include "unix_tool.h"
 
 std::string UnixPathOf(const std::wstring& windowsPath) {

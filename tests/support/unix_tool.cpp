@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "string_util.h"
+#include "base/string_util.h"
 #include "unix_link.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "message_pump.h"
-#include "path_util.h"
-#include "string_util.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
 #include "test_skin.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

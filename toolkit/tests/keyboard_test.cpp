@@ -11,7 +11,7 @@
 #include "dpi.h"
 #include "focus_order.h"
 #include "message_pump.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "test_skin.h"
 #include "test_window.h"
 

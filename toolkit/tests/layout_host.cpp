@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "toolkit.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

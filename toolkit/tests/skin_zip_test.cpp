@@ -8,7 +8,7 @@
 #include "label.h"
 #include "message_pump.h"
 #include "paint_manager.h"
-#include "resource_util.h"
+#include "app/resource_util.h"
 #include "test_window.h"
 
 using namespace Toolkit;

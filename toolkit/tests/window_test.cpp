@@ -10,7 +10,7 @@
 #include "progress.h"
 #include "test_skin.h"
 #include "test_window.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 using namespace Toolkit;
 

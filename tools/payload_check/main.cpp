@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "parsing/sz_payload_check.h"
+#include "parsing/sz/sz_payload_check.h"
 #include "sz_file_input.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@ extern "C" {
 #include <7zFile.h>
 }
 
-#include "parsing/sz_block_decoder.h"
+#include "parsing/sz/sz_block_decoder.h"
 
 class SzFileInput final : public Parsing::SzByteSource {
  public:

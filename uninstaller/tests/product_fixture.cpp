@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "file_util.h"
-#include "registry_records.h"
+#include "files/file_util.h"
+#include "registry/registry_records.h"
 #include "registry_sandbox.h"
-#include "registry_util.h"
-#include "shortcut_file.h"
-#include "shortcut_finder.h"
+#include "registry/registry_util.h"
+#include "shell/shortcut_file.h"
+#include "shell/shortcut_finder.h"
 
 #ifndef TAVIK_FILE_HOLDER
 #error "TAVIK_FILE_HOLDER names the helper program that holds files open"

@@ -11,10 +11,10 @@
 
 #include "copy_handover.h"
 #include "message_box_answerer.h"
-#include "path_util.h"
+#include "base/path_util.h"
 #include "product_fixture.h"
 #include "program_runner.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace fs = std::filesystem;

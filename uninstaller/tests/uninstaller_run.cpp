@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "log.h"
-#include "path_util.h"
-#include "process_finder.h"
+#include "base/log.h"
+#include "base/path_util.h"
+#include "install/process_finder.h"
 #include "program_runner.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 
 #undef EnumProcesses
 

@@ -15,10 +15,10 @@
 #include <shellapi.h>
 
 #include "helper_process.h"
-#include "path_util.h"
+#include "base/path_util.h"
 #include "product_fixture.h"
 #include "program_runner.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace fs = std::filesystem;

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "elevation.h"
-#include "safe_library.h"
-#include "signature.h"
-#include "unique_resource.h"
+#include "app/elevation.h"
+#include "app/safe_library.h"
+#include "app/signature.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 class HelperProcess {
  public:

@@ -11,19 +11,19 @@
 #include <filesystem>
 #include <thread>
 
-#include "bounded_probes.h"
-#include "device_paths.h"
+#include "process/bounded_probes.h"
+#include "files/device_paths.h"
 #include "helper_process.h"
 #include "layout_fixture.h"
-#include "lock_holders.h"
+#include "install/lock_holders.h"
 #include "log_capture.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
-#include "system_handles.h"
+#include "base/string_util.h"
+#include "process/system_handles.h"
 #include "test_paths.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 #include "unix_link.h"
-#include "os_version.h"
+#include "app/os_version.h"
 
 namespace {
 
@@ -426,7 +426,7 @@ TEST_F(LockHolders, KillEndsEachForeignHolderOfAProductEntryAndLogsEachHandle) {
 
   // Named in another case: the same folder.
   CLockHolderSearch search(Upper(m_root), CProductEntries(TestConfig(), Upper(m_root)));
-  EXPECT_EQ(InstallUtils::KillLockHolders(&search), 0u);
+  EXPECT_EQ(Utils::KillLockHolders(&search), 0u);
 
   // Ended, and gone once the wait for them returns.
   EXPECT_TRUE(search.m_ended.WaitForExit(L"test"));

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "helper_process.h"
-#include "path_util.h"
-#include "process_finder.h"
+#include "base/path_util.h"
+#include "install/process_finder.h"
 #include "registry_sandbox.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "test_paths.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

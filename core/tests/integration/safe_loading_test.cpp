@@ -6,14 +6,14 @@
 #include <wincrypt.h>
 
 #include "log_capture.h"
-#include "os_version.h"
-#include "safe_library.h"
+#include "app/os_version.h"
+#include "app/safe_library.h"
 #include "scoped_temp_dir.h"
-#include "signature.h"
-#include "string_util.h"
+#include "app/signature.h"
+#include "base/string_util.h"
 #include "test_paths.h"
 #include "trusted_test_root.h"
-#include "unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "seh_guard.h"
+#include "base/seh_guard.h"
 
 namespace {
 

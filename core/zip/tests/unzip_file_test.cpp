@@ -8,11 +8,11 @@
 #include "archive_fixtures.h"
 #include "folder_names.h"
 #include "log_capture.h"
-#include "format.h"
+#include "base/format.h"
 #include "progress_recorder.h"
 #include "scoped_temp_dir.h"
-#include "string_util.h"
-#include "unique_resource.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "zip/unzip_file.h"
 
 namespace {

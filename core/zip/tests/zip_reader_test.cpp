@@ -8,9 +8,9 @@
 
 #include "archive_fixtures.h"
 #include "scoped_temp_dir.h"
-#include "unique_resource.h"
-#include "string_util.h"
-#include "parsing/zip_entry_data.h"
+#include "base/unique_resource.h"
+#include "base/string_util.h"
+#include "parsing/zip/zip_entry_data.h"
 #include "zip/zip_reader.h"
 
 namespace {

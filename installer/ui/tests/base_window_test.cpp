@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dpi.h"
-#include "format.h"
+#include "base/format.h"
 #include "log_capture.h"
 #include "message_pump.h"
-#include "string_util.h"
+#include "base/string_util.h"
 #include "ui_test_support.h"
 
 using Toolkit::CDPI;

@@ -1,7 +1,7 @@
 // Reading the product configuration's "installer_ui" settings.
 #include <gtest/gtest.h>
 
-#include "json_util.h"
+#include "base/parsing_bridge.h"
 #include "ui_settings.h"
 
 namespace {

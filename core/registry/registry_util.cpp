@@ -1,0 +1,92 @@
+#include "registry/registry_util.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "base/unique_resource.h"
+
+namespace Utils {
+namespace {
+
+bool ValidTarget(HKEY root, const std::wstring& subKey) {
+  return root != nullptr && !subKey.empty();
+}
+
+bool ValidTarget(HKEY root, const std::wstring& subKey, const std::wstring& name) {
+  return ValidTarget(root, subKey) && !name.empty();
+}
+
+bool WriteValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD type,
+                const void* data, DWORD bytes) {
+  UniqueRegKey key;
+  if (::RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                        nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
+                          bytes) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                 int defaultValue) {
+  if (!ValidTarget(root, subKey, name)) return defaultValue;
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD bytes = sizeof(value);
+  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_DWORD, &type, &value,
+                     &bytes) != ERROR_SUCCESS ||
+      type != REG_DWORD || bytes != sizeof(value)) {
+    return defaultValue;
+  }
+  return static_cast<int>(value);
+}
+
+std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                           const std::wstring& defaultValue) {
+  if (!ValidTarget(root, subKey, name)) return defaultValue;
+  // Room for the limit and the value's null; one spare character more, never
+  // handed to the reader, ends a value that was stored without its null.
+  std::vector<wchar_t> buffer(kRegStringLimit + 2, L'\0');
+  DWORD type = 0;
+  DWORD bytes = static_cast<DWORD>((kRegStringLimit + 1) * sizeof(wchar_t));
+  // RRF_RT_REG_SZ also takes REG_EXPAND_SZ and expands it, as the shell's
+  // reader does.
+  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ,
+                     &type, buffer.data(), &bytes) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return defaultValue;
+  }
+  return std::wstring(buffer.data(), ::wcsnlen(buffer.data(), kRegStringLimit));
+}
+
+bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value) {
+  if (!ValidTarget(root, subKey, name)) return false;
+  const DWORD data = static_cast<DWORD>(value);
+  return WriteValue(root, subKey, name, REG_DWORD, &data, sizeof(data));
+}
+
+bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                    const std::wstring& value) {
+  if (!ValidTarget(root, subKey, name)) return false;
+  const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  return WriteValue(root, subKey, name, REG_SZ, value.c_str(), bytes);
+}
+
+bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& name) {
+  if (!ValidTarget(root, subKey, name)) return false;
+  UniqueRegKey key;
+  if (::RegOpenKeyExW(root, subKey.c_str(), 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ::RegDeleteValueW(key.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+bool RegRemoveKey(HKEY root, const std::wstring& subKey) {
+  if (!ValidTarget(root, subKey)) return false;
+  return ::SHDeleteKeyW(root, subKey.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace Utils

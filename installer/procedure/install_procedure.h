@@ -1,0 +1,54 @@
+// The install procedure: turns the installer's embedded payload and programs
+// into a complete installation for the current user. It closes what holds
+// files in the install root, extracts the payload into the version directory,
+// places the uninstaller and the launcher, writes the version file, repairs
+// and creates shortcuts and writes the registry records.
+//
+// Progress goes to the callback on the calling thread: 0..99 percent (never
+// decreasing), 100 once at the end with the launcher's path, -1 with a
+// localised message on a failure that ends the install (the space error, the
+// second-installer note, or the general failure note). An empty callback logs
+// the reports instead.
+//
+// The whole run holds the product's install lock (install_lock.h), waiting
+// for it at most Utils::kInstallLockWaitMs.
+#pragma once
+
+#include "procedure/install_config.h"
+#include "base/progress_callback.h"
+
+namespace InstallUtils {
+
+// Results of Install.
+constexpr int kInstallOk = 0;
+constexpr int kInstallReleaseArchivesFailed = -1;
+constexpr int kInstallSmallArchiveFailed = -2;
+constexpr int kInstallPayloadFailed = -3;
+// The install root is not a folder of the product's own: a drive root, the
+// profile, a shell folder such as Documents or Windows, or one containing them.
+constexpr int kInstallRootRefused = -4;
+constexpr int kInstallReleaseUninstallerFailed = -5;
+constexpr int kInstallReleaseLauncherFailed = -6;
+constexpr int kInstallVersionFileFailed = -7;
+constexpr int kInstallDesktopShortcutFailed = -8;
+// The volume of the install root has less free space than the payload needs;
+// nothing was changed.
+constexpr int kInstallNotEnoughSpace = -9;
+// Another run held the product's install lock for the whole wait; nothing was
+// changed.
+constexpr int kInstallAnotherInstallRunning = -10;
+
+// Resources of the installer's own module.
+constexpr unsigned short kPayloadResourceId = 133;  // type "ZIP": the 7z payload
+constexpr unsigned short kIconArchiveResourceId = 144;  // type "ZIP": a zip holding icon.ico
+constexpr unsigned short kLauncherResourceId = 106;  // type "BIN"
+constexpr unsigned short kUninstallerResourceId = 107;  // type "BIN"
+
+// config may be null: the install root is then discovered and every optional
+// record is written.
+int Install(const CInstallConfig* config, ProgressCallback callback);
+
+// A callback that only logs, each line prefixed with "InstallUtils::<name>".
+ProgressCallback _LogCallback(const std::wstring& name);
+
+}  // namespace InstallUtils
