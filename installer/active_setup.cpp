@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "elevation.h"
+#include "exit_codes.h"
 #include "os_version.h"
 #include "format.h"
 #include "install_app.h"
@@ -134,11 +135,11 @@ int CInstallApp::_RunMsiInstall() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
   if (guid.empty()) {
     LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid empty");
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   if (!InstallUtils::IsValidComponentId(guid)) {
     LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   _DeleteAllUsersActiveSetupFlag(guid);
   _IncreaseActiveSetupVersion(guid);
@@ -149,11 +150,11 @@ int CInstallApp::_RunUninstallMsi() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
   if (guid.empty()) {
     LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid empty");
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   if (!InstallUtils::IsValidComponentId(guid)) {
     LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   _RunMsiUninstall(guid);
   _DeleteAllUsersActiveSetupFlag(guid);

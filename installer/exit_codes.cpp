@@ -1,8 +1,5 @@
 #include "exit_codes.h"
 
-#include "install_app.h"
-#include "install_procedure.h"
-
 namespace InstallerExit {
 
 bool IsCommandLineRun(const std::wstring& command) {
@@ -12,36 +9,32 @@ bool IsCommandLineRun(const std::wstring& command) {
 
 namespace {
 
-int StartupExitCode(int result) {
-  switch (result) {
-    case kResultLogFailed: return kLogFailed;
-    case kResultConfigFailed: return kConfigFailed;
-    case kResultStringsFailed: return kStringsFailed;
-    case kResultSkinFailed: return kSkinFailed;
-    case kResultRelaunchedAsDesktopUser: return kRelaunchedAsDesktopUser;
-    case kResultRelaunchedAsAdmin: return kRelaunchedAsAdmin;
-    default: return kOtherFailure;
+// The exit code of the failure in list whose result is result.
+template <size_t n>
+int ExitCodeIn(const Failure (&list)[n], int result) {
+  for (const Failure& failure : list) {
+    if (failure.result == result) return failure.exitCode;
   }
+  return kOtherFailure;
 }
 
-// base minus result for a result from -1 to -lowest, else kOtherFailure.
-int InRange(int base, int lowest, int result) {
-  return result <= -1 && result >= lowest ? base - result : kOtherFailure;
+int PackedExitCode(bool unzip, int result) {
+  for (const PackedFailure& failure : kPackedFailures) {
+    if (failure.result == result) return unzip ? failure.unzipExitCode : failure.unpackExitCode;
+  }
+  return kOtherFailure;
 }
 
 }  // namespace
 
 int ExitCodeOf(const std::wstring& command, bool commandRan, int result) {
   if (result == 0 || !IsCommandLineRun(command)) return kSuccess;
-  if (!commandRan) return StartupExitCode(result);
-  if (command == L"quiet_install") {
-    if (result == InstallUtils::kInstallAnotherInstallRunning) return kAnotherInstallRunning;
-    return InRange(10, -9, result);
-  }
-  if (command == L"pack") return InRange(20, -8, result);
-  if (command == L"unpack") return InRange(kUnpackBase, -7, result);
-  if (command == L"unzip") return InRange(kUnzipBase, -7, result);
-  return result == kResultMsiGuidMissing ? kMsiGuidInvalid : kOtherFailure;
+  if (!commandRan) return ExitCodeIn(kStartupFailures, result);
+  if (command == L"quiet_install") return ExitCodeIn(kInstallFailures, result);
+  if (command == L"pack") return ExitCodeIn(kPackFailures, result);
+  if (command == L"unpack") return PackedExitCode(false, result);
+  if (command == L"unzip") return PackedExitCode(true, result);
+  return ExitCodeIn(kMsiFailures, result);
 }
 
 }  // namespace InstallerExit
