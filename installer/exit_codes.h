@@ -48,9 +48,9 @@ constexpr Failure kStringsFailed = {kResultStringsFailed, 3};
 constexpr Failure kSkinFailed = {-4, 4};
 constexpr Failure kRelaunchedAsDesktopUser = {-5, 5};
 constexpr Failure kRelaunchedAsAdmin = {-6, 6};
-constexpr Failure kStartupFailures[] = {kLogFailed,    kConfigFailed,
-                                        kStringsFailed, kSkinFailed,
-                                        kRelaunchedAsDesktopUser, kRelaunchedAsAdmin};
+constexpr Failure kStartupFailures[] = {
+    kLogFailed,  kConfigFailed,            kStringsFailed,
+    kSkinFailed, kRelaunchedAsDesktopUser, kRelaunchedAsAdmin};
 
 // quiet_install: the install procedure (install_procedure.h), which returns 0
 // on success.
@@ -86,10 +86,10 @@ constexpr Failure kPackSizeFailed = {-5, 25};
 constexpr Failure kPackReadFailed = {-6, 26};
 constexpr Failure kPackWriteFailed = {-7, 27};
 constexpr Failure kPackTrailerFailed = {-8, 28};
-constexpr Failure kPackFailures[] = {kPackArchiveMissing,   kPackCopyFailed,
+constexpr Failure kPackFailures[] = {kPackArchiveMissing,    kPackCopyFailed,
                                      kPackArchiveOpenFailed, kPackOutputOpenFailed,
-                                     kPackSizeFailed,       kPackReadFailed,
-                                     kPackWriteFailed,      kPackTrailerFailed};
+                                     kPackSizeFailed,        kPackReadFailed,
+                                     kPackWriteFailed,       kPackTrailerFailed};
 
 // unpack and unzip: the packed-installer functions, which return 0 or E on
 // success.
@@ -97,9 +97,9 @@ constexpr PackedFailure kPackedOpenFailed = {-1, 31, 41};   // the installer fil
 constexpr PackedFailure kTrailerSizeFailed = {-2, 32, 42};  // no size, or fewer than 10 bytes
 constexpr PackedFailure kTrailerSeekFailed = {-3, 33, 43};  // cannot move to the trailer
 constexpr PackedFailure kTrailerReadFailed = {-4, 34, 44};  // cannot read the trailer
-constexpr PackedFailure kTrailerInvalid = {-5, 35, 45};  // E is not inside the file, or 2 GiB or more
+constexpr PackedFailure kTrailerInvalid = {-5, 35, 45};     // E not inside the file, or >= 2 GiB
 constexpr PackedFailure kArchiveSeekFailed = {-6, 36, 46};  // cannot move to the archive
-constexpr PackedFailure kArchiveUseFailed = {-7, 37, 47};  // extracting or copying the archive failed
+constexpr PackedFailure kArchiveUseFailed = {-7, 37, 47};   // extracting or copying it failed
 constexpr PackedFailure kPackedFailures[] = {kPackedOpenFailed,  kTrailerSizeFailed,
                                              kTrailerSeekFailed, kTrailerReadFailed,
                                              kTrailerInvalid,    kArchiveSeekFailed,

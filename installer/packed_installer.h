@@ -15,9 +15,9 @@ namespace InstallUtils {
 // result of a PackedFailure row of exit_codes.h.
 
 // Reads the trailer of an open packed installer and leaves the file position at
-// the archive's first byte. Returns E, or a negative result above after a
-// (-1, text) report. A file of 4 GiB or more has no valid trailer, and an E of
-// 2 GiB or more (which the int result cannot carry) gives kTrailerInvalid.
+// the archive's first byte. Returns E, or a negative result after a (-1, text)
+// report. A file of 4 GiB or more has no valid trailer, and an E of 2 GiB or
+// more (which the int result cannot carry) gives kTrailerInvalid.
 // callback may be empty.
 int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback);
 
