@@ -1,5 +1,7 @@
 #include "exit_codes.h"
 
+#include <cstddef>
+
 namespace InstallerExit {
 
 bool IsCommandLineRun(const std::wstring& command) {
