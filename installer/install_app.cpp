@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/elevation.h"
-#include "exit_codes.h"
+#include "results/exit_codes.h"
 #include "base/format.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
@@ -47,17 +47,21 @@ int CInstallApp::Run(const wchar_t* commandLine) {
   Toolkit::SetLibraryLoader(&InstallUtils::LoadToolkitLibrary);
   const int startup = _InitCommon(L"installer", [this] { return _LogDirectory(); }, false);
   if (startup != 0) return startup;
-  if (!_InitUISkin()) return kResultSkinFailed;
+  if (!_InitUISkin()) return InstallerExit::kSkinFailed.result;
   const std::wstring arguments = commandLine ? commandLine : L"";
   int result = 0;
   Utils::UniqueHandle asDesktopUser;
   const Relaunch desktopRelaunch = _CheckRunAsDesktopUser(arguments, &asDesktopUser);
-  if (_StopsAfter(desktopRelaunch, asDesktopUser.get(), kResultRelaunchedAsDesktopUser, &result)) {
+  if (_StopsAfter(desktopRelaunch, asDesktopUser.get(),
+                  InstallerExit::kRelaunchedAsDesktopUser.result, &result)) {
     return result;
   }
   Utils::UniqueHandle asAdmin;
   const Relaunch adminRelaunch = _CheckRunAsAdmin(arguments, &asAdmin);
-  if (_StopsAfter(adminRelaunch, asAdmin.get(), kResultRelaunchedAsAdmin, &result)) return result;
+  if (_StopsAfter(adminRelaunch, asAdmin.get(), InstallerExit::kRelaunchedAsAdmin.result,
+                  &result)) {
+    return result;
+  }
   m_command = GetOption(L"command");
   m_commandRan = true;
   return _RunCommand();

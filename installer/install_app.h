@@ -9,13 +9,6 @@
 #include "base/progress_callback.h"
 #include "base/unique_resource.h"
 
-// Installer-only start-up results.
-constexpr int kResultSkinFailed = -4;
-constexpr int kResultRelaunchedAsDesktopUser = -5;
-constexpr int kResultRelaunchedAsAdmin = -6;
-// An MSI command without the component identifier.
-constexpr int kResultMsiGuidMissing = -1001;
-
 // The skin archive embedded in the installer (type "BIN").
 constexpr WORD kSkinResourceId = 111;
 
@@ -49,7 +42,7 @@ class CInstallApp : public CTavikApp {
   int _RunInstallQuiet();
   int _RunInstallUI();
   // The build-time archive commands "pack", "unpack" and "unzip"; each returns
-  // 0 or its negative failure code (see packed_installer.h for unpack/unzip).
+  // 0 or the result of one of its failures in exit_codes.h.
   // pack: appends the archive named by --tavik_zip (default: "tavik.zip" two
   // folders above the current directory) to a copy of this program,
   // "output.exe" in the current directory, followed by the program's size.

@@ -48,13 +48,7 @@ DWORD CUninstallApp::_CopyWaitBound() const {
 }
 
 int CUninstallApp::ExitCode(int runResult) const {
-  if (!HasOption(L"quiet")) return UninstallerExit::kSuccess;
-  switch (runResult) {
-    case kResultLogFailed: return UninstallerExit::kLogFailed;
-    case kResultConfigFailed: return UninstallerExit::kConfigFailed;
-    case kResultStringsFailed: return UninstallerExit::kStringsFailed;
-    default: return runResult >= 0 ? runResult : UninstallerExit::kOtherFailure;
-  }
+  return UninstallerExit::ExitCodeOf(HasOption(L"quiet"), runResult);
 }
 
 namespace {

@@ -23,30 +23,80 @@ README = readme_tables.read(os.path.join(ROOT, "README.md"))
 CONFIG = winget_manifests.read_config(os.path.join(ROOT, "installer", "resources", "config.json"))
 
 
-def header_constants(path):
+def header_text(path):
     with open(os.path.join(ROOT, path), encoding="utf-8") as header:
-        return dict(re.findall(r"constexpr int (k\w+) = (\d+);", header.read()))
+        return header.read()
+
+
+def header_lists(text):
+    """What a program's exit_codes.h says: {exit code: constant name}, and the
+    rows (constexpr structs such as {result, exit code}) that none of its lists
+    (constexpr arrays) holds."""
+    codes = {}
+    rows = []
+
+    def add(code, name):
+        if code in codes:
+            raise ValueError("%s and %s share the exit code %d" % (codes[code], name, code))
+        codes[code] = name
+
+    for name, value in re.findall(r"constexpr int (k\w+) = (\d+);", text):
+        add(int(value), name)
+    for name, fields in re.findall(r"constexpr \w+ (k\w+) = \{([^}]*)\};", text):
+        rows.append(name)
+        # The first field is the procedure's result, every further one an exit code.
+        for field in [f.strip() for f in fields.split(",")][1:]:
+            add(int(field), name)
+    listed = set()
+    for members in re.findall(r"constexpr \w+ k\w+\[\] = \{([^}]*)\};", text):
+        listed.update(m.strip() for m in members.split(","))
+    return codes, [r for r in rows if r not in listed]
+
+
+def mismatches(text, readme, program):
+    """How the README's exit-code table and a program's list disagree."""
+    codes, unlisted = header_lists(text)
+    documented = set()
+    for row in readme_tables.exit_codes(readme):
+        if row.program == program:
+            documented.update(row.codes)
+    problems = ["%s is in no list, so no run ends with its code" % r for r in unlisted]
+    problems += ["the README does not list %d (%s)" % (c, codes[c])
+                 for c in sorted(set(codes) - documented)]
+    problems += ["the README lists %d, which the list does not have" % c
+                 for c in sorted(documented - set(codes))]
+    return problems
 
 
 class ReadmeAgainstHeaders(unittest.TestCase):
-    def check(self, header, program):
-        constants = header_constants(header)
-        bases = [int(v) for k, v in constants.items() if k.endswith("Base")]
-        codes = {int(v) for k, v in constants.items() if not k.endswith("Base")}
-        documented = set()
-        for row in readme_tables.exit_codes(README):
-            if row.program == program:
-                documented.update(row.codes)
-        self.assertFalse(codes - documented, "codes of %s the README does not list" % header)
-        for code in documented - codes:
-            self.assertTrue(any(base < code < base + 10 for base in bases),
-                            "README code %d of the %s is not in %s" % (code, program, header))
+    HEADERS = [("installer/results/exit_codes.h", readme_tables.INSTALLER),
+               ("uninstaller/exit_codes.h", readme_tables.UNINSTALLER)]
 
-    def test_installer_codes(self):
-        self.check("installer/exit_codes.h", readme_tables.INSTALLER)
+    def test_the_readme_lists_each_code_of_each_program(self):
+        for header, program in self.HEADERS:
+            self.assertEqual(mismatches(header_text(header), README, program), [], header)
 
-    def test_uninstaller_codes(self):
-        self.check("uninstaller/exit_codes.h", readme_tables.UNINSTALLER)
+    def test_a_disagreement_is_named(self):
+        installer = header_text("installer/results/exit_codes.h")
+        cases = [
+            # A code the README has lost.
+            (installer, README.replace("| | 18 | ", "| | 17 | ", 1),
+             ["the README does not list 18 (kInstallDesktopShortcutFailed)"]),
+            # A stale number the list no longer has.
+            (installer.replace("kPackTrailerFailed = {-8, 28}", "kPackTrailerFailed = {-8, 29}"),
+             README, ["the README does not list 29 (kPackTrailerFailed)",
+                      "the README lists 28, which the list does not have"]),
+            # A row that no run's list holds.
+            (installer.replace("kPackWriteFailed,", "", 1), README,
+             ["kPackWriteFailed is in no list, so no run ends with its code"]),
+        ]
+        for text, readme, expected in cases:
+            self.assertEqual(mismatches(text, readme, readme_tables.INSTALLER), expected)
+
+    def test_two_failures_never_share_a_code(self):
+        installer = header_text("installer/results/exit_codes.h")
+        with self.assertRaises(ValueError):
+            header_lists(installer.replace("{-9, 19}", "{-9, 18}"))
 
     def test_codes_the_engines_know_are_installer_codes(self):
         installer = [c for c, _ in return_codes.program_codes(README, readme_tables.INSTALLER)]

@@ -6,6 +6,7 @@
 #include "app/elevation.h"
 #include "app/os_version.h"
 #include "base/format.h"
+#include "results/exit_codes.h"
 #include "install_app.h"
 #include "base/log.h"
 #include "registry/registry_util.h"
@@ -134,11 +135,11 @@ int CInstallApp::_RunMsiInstall() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
   if (guid.empty()) {
     LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid empty");
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   if (!InstallUtils::IsValidComponentId(guid)) {
     LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   _DeleteAllUsersActiveSetupFlag(guid);
   _IncreaseActiveSetupVersion(guid);
@@ -149,11 +150,11 @@ int CInstallApp::_RunUninstallMsi() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
   if (guid.empty()) {
     LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid empty");
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   if (!InstallUtils::IsValidComponentId(guid)) {
     LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return kResultMsiGuidMissing;
+    return InstallerExit::kMsiGuidInvalid.result;
   }
   _RunMsiUninstall(guid);
   _DeleteAllUsersActiveSetupFlag(guid);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "files/file_util.h"
+#include "results/exit_codes.h"
 #include "install_app.h"
 #include "base/log.h"
 #include "packing/packed_installer.h"
@@ -16,16 +17,6 @@ namespace {
 
 // pack appends the archive in pieces of this size.
 constexpr size_t kPackPiece = 1024 * 1024;
-
-// pack's results, in the order of its steps.
-constexpr int kPackArchiveMissing = -1;
-constexpr int kPackCopyFailed = -2;
-constexpr int kPackArchiveOpenFailed = -3;
-constexpr int kPackOutputOpenFailed = -4;
-constexpr int kPackSizeFailed = -5;
-constexpr int kPackReadFailed = -6;
-constexpr int kPackWriteFailed = -7;
-constexpr int kPackTrailerFailed = -8;
 
 // "tavik.zip" in the folder two levels above directory.
 std::wstring DefaultPackArchive(const std::wstring& directory) {
@@ -62,36 +53,36 @@ int CInstallApp::_RunPackZip() {
 
   if (::GetFileAttributesW(archive.c_str()) == INVALID_FILE_ATTRIBUTES) {
     LogError(L"CApplication::_RunPackZip, tavikZipPath not exists, %s", archive.c_str());
-    return kPackArchiveMissing;
+    return InstallerExit::kPackArchiveMissing.result;
   }
   const std::wstring self = Utils::GetModulePath();
   if (!::CopyFileW(self.c_str(), output.c_str(), FALSE)) {
     LogError(L"CApplication::_RunPackZip, copy failed, '%s' -> '%s', error=%d", self.c_str(),
              output.c_str(), static_cast<int>(::GetLastError()));
-    return kPackCopyFailed;
+    return InstallerExit::kPackCopyFailed.result;
   }
   Utils::UniqueStdioFile in(_wfopen(archive.c_str(), L"rb"));
   if (!in) {
     LogError(L"CApplication::_RunPackZip, _wfopen failed, '%s', errno=%d", archive.c_str(), errno);
-    return kPackArchiveOpenFailed;
+    return InstallerExit::kPackArchiveOpenFailed.result;
   }
   Utils::UniqueStdioFile out(_wfopen(output.c_str(), L"a+b"));
   if (!out) {
     LogError(L"CApplication::_RunPackZip, _wfopen failed, '%s', errno=%d", output.c_str(), errno);
-    return kPackOutputOpenFailed;
+    return InstallerExit::kPackOutputOpenFailed.result;
   }
   const long archiveSize = Utils::GetStreamSize(in.get());
   const long exeSize = Utils::GetStreamSize(out.get());
   if (archiveSize <= 0 || exeSize <= 0) {
     LogError(L"CApplication::_RunPackZip, GetFileSize failed, errno=%d", errno);
-    return kPackSizeFailed;
+    return InstallerExit::kPackSizeFailed.result;
   }
 
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPackPiece]);
   if (!buffer) {
     LogError(L"CApplication::_RunPackZip, fread zip failed, '%s', errno=%d", archive.c_str(),
              ENOMEM);
-    return kPackReadFailed;
+    return InstallerExit::kPackReadFailed.result;
   }
   for (long remaining = archiveSize; remaining > 0;) {
     const size_t piece = remaining < static_cast<long>(kPackPiece) ? static_cast<size_t>(remaining)
@@ -99,12 +90,12 @@ int CInstallApp::_RunPackZip() {
     if (fread(buffer.get(), 1, piece, in.get()) != piece) {
       LogError(L"CApplication::_RunPackZip, fread zip failed, '%s', errno=%d", archive.c_str(),
                errno);
-      return kPackReadFailed;
+      return InstallerExit::kPackReadFailed.result;
     }
     if (fwrite(buffer.get(), 1, piece, out.get()) != piece) {
       LogError(L"CApplication::_RunPackZip, fwrite exe zip failed, '%s', errno=%d",
                output.c_str(), errno);
-      return kPackWriteFailed;
+      return InstallerExit::kPackWriteFailed.result;
     }
     remaining -= static_cast<long>(piece);
   }
@@ -117,7 +108,7 @@ int CInstallApp::_RunPackZip() {
   if (fwrite(trailer, 1, sizeof(trailer), out.get()) != sizeof(trailer) || fflush(out.get()) != 0 ||
       fclose(out.release()) != 0) {
     LogError(L"CApplication::_RunPackZip, fwrite exe size failed, errno=%d", errno);
-    return kPackTrailerFailed;
+    return InstallerExit::kPackTrailerFailed.result;
   }
   return 0;
 }

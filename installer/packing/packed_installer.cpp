@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/format.h"
+#include "results/exit_codes.h"
 #include "parsing/packed_trailer.h"
 #include "base/path_util.h"
 #include "packing/signed_tail.h"
@@ -16,13 +17,14 @@ namespace {
 
 constexpr DWORD kCopyPiece = 1024 * 1024;
 
-static_assert(kTrailerSizeFailed == Parsing::kPackedSizeInvalid &&
-                  kTrailerInvalid == Parsing::kPackedTrailerInvalid,
+static_assert(InstallerExit::kTrailerSizeFailed.result == Parsing::kPackedSizeInvalid &&
+                  InstallerExit::kTrailerInvalid.result == Parsing::kPackedTrailerInvalid,
               "the parsing core gives the programs' trailer results");
 
-int Fail(const ProgressCallback& callback, int result, const std::wstring& text) {
+int Fail(const ProgressCallback& callback, const InstallerExit::PackedFailure& failure,
+         const std::wstring& text) {
   if (callback) callback(-1, text);
-  return result;
+  return failure.result;
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }
@@ -37,7 +39,7 @@ Utils::UniqueHandle OpenInstaller(const std::wstring& path, const ProgressCallba
   Utils::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    Fail(callback, kPackedOpenFailed,
+    Fail(callback, InstallerExit::kPackedOpenFailed,
          Utils::FormatString(L"CreateFile '%s' failed, error=%d", path.c_str(), LastError()));
   }
   return file;
@@ -48,13 +50,13 @@ int CopyArchive(HANDLE in, DWORD size, const std::wstring& destPath,
                 const ProgressCallback& callback) {
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyPiece]);
   if (!buffer) {
-    return Fail(callback, kArchiveUseFailed,
+    return Fail(callback, InstallerExit::kArchiveUseFailed,
                 Utils::FormatString(L"copy to '%s' failed, out of memory", destPath.c_str()));
   }
   Utils::UniqueHandle out(::CreateFileW(destPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!out) {
-    return Fail(callback, kArchiveUseFailed,
+    return Fail(callback, InstallerExit::kArchiveUseFailed,
                 Utils::FormatString(L"CreateFile '%s' failed, error=%d", destPath.c_str(),
                                     LastError()));
   }
@@ -79,7 +81,7 @@ int CopyArchive(HANDLE in, DWORD size, const std::wstring& destPath,
   if (!failure.empty()) {
     out.reset();
     ::DeleteFileW(destPath.c_str());
-    return Fail(callback, kArchiveUseFailed, failure);
+    return Fail(callback, InstallerExit::kArchiveUseFailed, failure);
   }
   if (callback) callback(100, destPath);
   return 0;
@@ -91,37 +93,37 @@ int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
   LARGE_INTEGER fileSize = {};
   if (!::GetFileSizeEx(file, &fileSize) ||
       !Parsing::PackedFileSizeValid(static_cast<uint64_t>(fileSize.QuadPart))) {
-    return Fail(callback, kTrailerSizeFailed,
+    return Fail(callback, InstallerExit::kTrailerSizeFailed,
                 Utils::FormatString(L"GetFileSize failed, error=%d", LastError()));
   }
   // A file signed after packing carries its signature after the trailer.
   const DWORD size = PackedContentEnd(file, static_cast<DWORD>(fileSize.QuadPart));
   if (!MoveTo(file, size - 4)) {
-    return Fail(callback, kTrailerSeekFailed,
+    return Fail(callback, InstallerExit::kTrailerSeekFailed,
                 Utils::FormatString(L"SetFilePointer %d failed, error=%d",
                                     static_cast<int>(size - 4), LastError()));
   }
   uint8_t trailer[4] = {};
   DWORD read = 0;
   if (!::ReadFile(file, trailer, sizeof(trailer), &read, nullptr) || read < sizeof(trailer)) {
-    return Fail(callback, kTrailerReadFailed,
+    return Fail(callback, InstallerExit::kTrailerReadFailed,
                 Utils::FormatString(L"ReadFile failed, error=%d", LastError()));
   }
   const DWORD exeSize = Parsing::TrailerValue(trailer);
   switch (Parsing::CheckTrailer(exeSize, size)) {
     case Parsing::TrailerCheck::kBeyondContent:
-      return Fail(callback, kTrailerInvalid,
+      return Fail(callback, InstallerExit::kTrailerInvalid,
                   Utils::FormatString(L"invalid exeSize %d >= %d", static_cast<int>(exeSize),
                                       static_cast<int>(size)));
     case Parsing::TrailerCheck::kTooLarge:
-      return Fail(callback, kTrailerInvalid,
+      return Fail(callback, InstallerExit::kTrailerInvalid,
                   Utils::FormatString(L"invalid exeSize %u, an archive must start below 2 GiB",
                                       static_cast<unsigned>(exeSize)));
     case Parsing::TrailerCheck::kValid:
       break;
   }
   if (!MoveTo(file, exeSize)) {
-    return Fail(callback, kArchiveSeekFailed,
+    return Fail(callback, InstallerExit::kArchiveSeekFailed,
                 Utils::FormatString(L"SetFilePointer offset %d failed, error=%d",
                                     static_cast<int>(exeSize), LastError()));
   }
@@ -131,7 +133,7 @@ int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback) {
 int ReleaseZipFrom(const std::wstring& installerPath, const std::wstring& destPath,
                    const ProgressCallback& callback) {
   Utils::UniqueHandle file = OpenInstaller(installerPath, callback);
-  if (!file) return kPackedOpenFailed;
+  if (!file) return InstallerExit::kPackedOpenFailed.result;
   LARGE_INTEGER fileSize = {};
   ::GetFileSizeEx(file.get(), &fileSize);
   if (fileSize.QuadPart <= 0xFFFFFFFFLL) {
@@ -144,7 +146,7 @@ int ReleaseZipFrom(const std::wstring& installerPath, const std::wstring& destPa
       Parsing::AppendedArchiveSize(static_cast<uint32_t>(exeSize),
                                    static_cast<uint32_t>(fileSize.QuadPart));
   if (archiveSize == 0) {
-    return Fail(callback, kTrailerInvalid,
+    return Fail(callback, InstallerExit::kTrailerInvalid,
                 Utils::FormatString(L"no archive before the trailer, exeSize %d, size %d",
                                     exeSize, static_cast<int>(fileSize.QuadPart)));
   }
@@ -154,12 +156,12 @@ int ReleaseZipFrom(const std::wstring& installerPath, const std::wstring& destPa
 int UnzipFilesFrom(const std::wstring& installerPath, const std::wstring& destDir,
                    const ProgressCallback& callback, int progressFrom, int progressTo) {
   Utils::UniqueHandle file = OpenInstaller(installerPath, callback);
-  if (!file) return kPackedOpenFailed;
+  if (!file) return InstallerExit::kPackedOpenFailed.result;
   const int exeSize = SeekAppendedArchive(file.get(), callback);
   if (exeSize < 0) return exeSize;
   return Utils::UnzipHandle(file.get(), destDir, callback, progressFrom, progressTo)
              ? 0
-             : kArchiveUseFailed;
+             : InstallerExit::kArchiveUseFailed.result;
 }
 
 int ReleaseZip(const std::wstring& destPath, const ProgressCallback& callback) {

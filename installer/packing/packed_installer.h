@@ -11,19 +11,13 @@
 
 namespace InstallUtils {
 
-// Results of the functions below (0 or E on success).
-constexpr int kPackedOpenFailed = -1;       // the installer file cannot be opened
-constexpr int kTrailerSizeFailed = -2;      // no size, or fewer than 10 bytes
-constexpr int kTrailerSeekFailed = -3;      // cannot move to the trailer
-constexpr int kTrailerReadFailed = -4;      // cannot read the trailer
-constexpr int kTrailerInvalid = -5;         // E is not inside the file, or 2 GiB or more
-constexpr int kArchiveSeekFailed = -6;      // cannot move to the archive
-constexpr int kArchiveUseFailed = -7;       // extracting or copying the archive failed
+// The functions below return 0 (E for SeekAppendedArchive) on success, or the
+// result of a PackedFailure row of exit_codes.h.
 
 // Reads the trailer of an open packed installer and leaves the file position at
-// the archive's first byte. Returns E, or a negative result above after a
-// (-1, text) report. A file of 4 GiB or more has no valid trailer, and an E of
-// 2 GiB or more (which the int result cannot carry) gives kTrailerInvalid.
+// the archive's first byte. Returns E, or a negative result after a (-1, text)
+// report. A file of 4 GiB or more has no valid trailer, and an E of 2 GiB or
+// more (which the int result cannot carry) gives kTrailerInvalid.
 // callback may be empty.
 int SeekAppendedArchive(HANDLE file, const ProgressCallback& callback);
 

@@ -150,11 +150,11 @@ class InstallRun {
  private:
   bool Chosen(bool CInstallConfig::*flag) const { return !m_config || m_config->*flag; }
   void Report(int code, const std::wstring& text = std::wstring()) { m_callback(code, text); }
-  int Fail(int result) {
+  int Fail(const InstallerExit::Failure& failure) {
     // Before the report: the install window's failure prompt ends the process.
     m_released.Remove();
-    Report(-1, FailureMessage(result));
-    return result;
+    Report(-1, FailureMessage(failure.result));
+    return failure.result;
   }
   static std::wstring FailureMessage(int result);
   int TakeInstallLock();
@@ -187,8 +187,10 @@ class InstallRun {
 };
 
 std::wstring InstallRun::FailureMessage(int result) {
-  if (result == kInstallNotEnoughSpace) return g_app->GetString("Tavik_Installer_NoSpaceDiskError");
-  if (result == kInstallAnotherInstallRunning) {
+  if (result == InstallerExit::kInstallNotEnoughSpace.result) {
+    return g_app->GetString("Tavik_Installer_NoSpaceDiskError");
+  }
+  if (result == InstallerExit::kInstallAnotherInstallRunning.result) {
     return Utils::FormatString(g_app->GetString("Tavik_Installer_AlreadyInstallingNote").c_str(),
                                g_app->GetProductName().c_str());
   }
@@ -202,7 +204,7 @@ int InstallRun::TakeInstallLock() {
       return kInstallOk;
     case Utils::CInstallLock::Outcome::kBusy:
       LogError(L"InstallUtils::Install failed, another install of the product is running");
-      return Fail(kInstallAnotherInstallRunning);
+      return Fail(InstallerExit::kInstallAnotherInstallRunning);
     case Utils::CInstallLock::Outcome::kFailed:
       // Logged; without the lock the install runs as it did before there was one.
       return kInstallOk;
@@ -224,7 +226,7 @@ int InstallRun::CheckFreeSpace() {
            L"needed",
            m_root.c_str(), static_cast<unsigned long long>(*available),
            static_cast<unsigned long long>(*needed));
-  return Fail(kInstallNotEnoughSpace);
+  return Fail(InstallerExit::kInstallNotEnoughSpace);
 }
 
 int InstallRun::ReleaseArchives() {
@@ -243,19 +245,19 @@ int InstallRun::ReleaseArchives() {
     LogError(L"InstallUtils::Install failed, create fallback dir '%s/TavikInstTemp' failed, "
              L"error=%d",
              m_appData.c_str(), LastError());
-    return Fail(kInstallReleaseArchivesFailed);
+    return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   m_released.SetFolder(m_archiveDir);
   if (m_released.Release(kIconArchiveResourceId, m_archiveDir + L"raw.zip") != 0) {
     LogError(L"InstallUtils::Install release raw.zip to '%s' failed, error=%d",
              m_archiveDir.c_str(), LastError());
-    return Fail(kInstallReleaseArchivesFailed);
+    return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   if (!m_reuseUnzipped &&
       m_released.Release(kPayloadResourceId, m_archiveDir + L"tavik.zip") != 0) {
     LogError(L"InstallUtils::Install failed, release tavik.zip to '%s' failed, error=%d",
              m_archiveDir.c_str(), LastError());
-    return Fail(kInstallReleaseArchivesFailed);
+    return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   return kInstallOk;
 }
@@ -291,19 +293,19 @@ int InstallRun::FillVersionDirectory() {
     LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
              staging.c_str(), static_cast<int>(error));
     Utils::DeleteDirectoryTree(staging);
-    return Fail(kInstallPayloadFailed);
+    return Fail(InstallerExit::kInstallPayloadFailed);
   }
   // An archive without a single file would leave a version directory with
   // nothing to start, or none at all.
   if (!Utils::ContainsFile(staging)) {
     LogError(L"InstallUtils::Install failed, the payload holds no files");
     Utils::DeleteDirectoryTree(staging);
-    return Fail(kInstallPayloadFailed);
+    return Fail(InstallerExit::kInstallPayloadFailed);
   }
   const std::wstring placed = SwapInVersionDirectory(staging, m_versionDir);
   if (placed.empty()) {
     Utils::DeleteDirectoryTree(staging);
-    return Fail(kInstallPayloadFailed);
+    return Fail(InstallerExit::kInstallPayloadFailed);
   }
   // Beside a held installed version, the new one has a name of its own,
   // which the version file then records.
@@ -360,7 +362,7 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
     if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
       LogError(L"InstallUtils::Install failed, create desktop icon '%s' failed, error=%d",
                link.c_str(), LastError());
-      *result = Fail(kInstallDesktopShortcutFailed);
+      *result = Fail(InstallerExit::kInstallDesktopShortcutFailed);
       return false;
     }
     desktopCreated = true;
@@ -462,7 +464,7 @@ int InstallRun::Run() {
     LogError(L"InstallUtils::Install failed, install dir '%s' is %s, not a folder of the "
              L"product's own",
              m_root.c_str(), refusal.c_str());
-    return Fail(kInstallRootRefused);
+    return Fail(InstallerExit::kInstallRootRefused);
   }
   if (int result = TakeInstallLock(); result != kInstallOk) return result;
   if (int result = CheckFreeSpace(); result != kInstallOk) return result;
@@ -482,7 +484,7 @@ int InstallRun::Run() {
   if (!Utils::UnzipFile(m_archiveDir + L"raw.zip", m_root, ProgressCallback(), 0, 100)) {
     LogError(L"InstallUtils::Install failed, unzip raw.zip to '%s' failed, error=%d",
              m_root.c_str(), LastError());
-    return Fail(kInstallSmallArchiveFailed);
+    return Fail(InstallerExit::kInstallSmallArchiveFailed);
   }
   Report(20);
 
@@ -496,7 +498,7 @@ int InstallRun::Run() {
   if (ReleaseProgram(kUninstallerResourceId, m_uninstaller) != 0) {
     LogError(L"InstallUtils::Install failed, release uninstaller to '%s' failed, error=%d",
              m_uninstaller.c_str(), LastError());
-    return Fail(kInstallReleaseUninstallerFailed);
+    return Fail(InstallerExit::kInstallReleaseUninstallerFailed);
   }
 
   Report(96);
@@ -507,7 +509,7 @@ int InstallRun::Run() {
   if (ReleaseProgram(kLauncherResourceId, m_launcher) != 0) {
     LogError(L"InstallUtils::Install failed, release '%s' failed, error=%d", m_launcher.c_str(),
              LastError());
-    return Fail(kInstallReleaseLauncherFailed);
+    return Fail(InstallerExit::kInstallReleaseLauncherFailed);
   }
 
   Report(97);
@@ -520,7 +522,7 @@ int InstallRun::Run() {
   if (Utils::WriteStringToFile(versionFile, Utils::WideToUtf8(m_versionName)) <= 0) {
     LogError(L"InstallUtils::Install failed, write version to '%s' failed, error=%d",
              versionFile.c_str(), LastError());
-    return Fail(kInstallVersionFileFailed);
+    return Fail(InstallerExit::kInstallVersionFileFailed);
   }
 
   Report(98);

@@ -16,27 +16,13 @@
 
 #include "procedure/install_config.h"
 #include "base/progress_callback.h"
+#include "results/exit_codes.h"
 
 namespace InstallUtils {
 
-// Results of Install.
+// Install's result on success; its failures are the kInstall* rows of
+// exit_codes.h, each with the exit code of the quiet install that meets it.
 constexpr int kInstallOk = 0;
-constexpr int kInstallReleaseArchivesFailed = -1;
-constexpr int kInstallSmallArchiveFailed = -2;
-constexpr int kInstallPayloadFailed = -3;
-// The install root is not a folder of the product's own: a drive root, the
-// profile, a shell folder such as Documents or Windows, or one containing them.
-constexpr int kInstallRootRefused = -4;
-constexpr int kInstallReleaseUninstallerFailed = -5;
-constexpr int kInstallReleaseLauncherFailed = -6;
-constexpr int kInstallVersionFileFailed = -7;
-constexpr int kInstallDesktopShortcutFailed = -8;
-// The volume of the install root has less free space than the payload needs;
-// nothing was changed.
-constexpr int kInstallNotEnoughSpace = -9;
-// Another run held the product's install lock for the whole wait; nothing was
-// changed.
-constexpr int kInstallAnotherInstallRunning = -10;
 
 // Resources of the installer's own module.
 constexpr unsigned short kPayloadResourceId = 133;  // type "ZIP": the 7z payload

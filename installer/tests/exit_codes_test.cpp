@@ -1,8 +1,7 @@
 // The installer's documented exit codes, derived from the run's result.
 #include <gtest/gtest.h>
 
-#include "exit_codes.h"
-#include "install_app.h"
+#include "results/exit_codes.h"
 
 namespace {
 
@@ -22,9 +21,9 @@ TEST(InstallerExitCodes, OneNumberPerFailureOfTheCommandLineRuns) {
       {L"quiet_install", false, kResultLogFailed, 1},
       {L"pack", false, kResultConfigFailed, 2},
       {L"msi_install", false, kResultStringsFailed, 3},
-      {L"unzip", false, kResultSkinFailed, 4},
-      {L"quiet_install", false, kResultRelaunchedAsDesktopUser, 5},
-      {L"quiet_install", false, kResultRelaunchedAsAdmin, 6},
+      {L"unzip", false, InstallerExit::kSkinFailed.result, 4},
+      {L"quiet_install", false, InstallerExit::kRelaunchedAsDesktopUser.result, 5},
+      {L"quiet_install", false, InstallerExit::kRelaunchedAsAdmin.result, 6},
       // Each command's results in a range of their own.
       {L"quiet_install", true, -1, 11},
       {L"quiet_install", true, -3, 13},
@@ -37,8 +36,8 @@ TEST(InstallerExitCodes, OneNumberPerFailureOfTheCommandLineRuns) {
       {L"unpack", true, -1, 31},
       {L"unpack", true, -7, 37},
       {L"unzip", true, -5, 45},
-      {L"msi_install", true, kResultMsiGuidMissing, 50},
-      {L"msi_uninstall", true, kResultMsiGuidMissing, 50},
+      {L"msi_install", true, InstallerExit::kMsiGuidInvalid.result, 50},
+      {L"msi_uninstall", true, InstallerExit::kMsiGuidInvalid.result, 50},
       // Results outside a command's list.
       {L"quiet_install", true, -11, 99},
       {L"pack", true, -1001, 99},

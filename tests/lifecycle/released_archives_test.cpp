@@ -41,9 +41,9 @@ TEST_F(ReleasedArchives, AreGoneWhenTheInstallEndsHoweverItEnds) {
     int result;
   } cases[] = {
       {"success", false, false, InstallUtils::kInstallOk},
-      {"failure", false, true, InstallUtils::kInstallSmallArchiveFailed},
+      {"failure", false, true, InstallerExit::kInstallSmallArchiveFailed.result},
       {"fallback success", true, false, InstallUtils::kInstallOk},
-      {"fallback failure", true, true, InstallUtils::kInstallSmallArchiveFailed},
+      {"fallback failure", true, true, InstallerExit::kInstallSmallArchiveFailed.result},
   };
   int index = 0;
   for (const auto& c : cases) {
