@@ -179,14 +179,15 @@ int CInstallApp::_RunInstallQuiet() {
   const std::wstring option = GetOption(L"target_dir");
   if (!option.empty()) target = option;
   LogInfo(L"CApplication::_RunInstallQuiet, install to '%s'", target.c_str());
-  CInstallConfig config;
-  config.m_installDir = target;
-  return InstallUtils::Install(&config, ProgressCallback());
+  CInstallConfig choices;
+  choices.m_installDir = target;
+  return InstallUtils::Install(MakeInstallRequest(*this, choices), ProgressCallback());
 }
 
 int CInstallApp::_RunInstallUI() {
   LogInfo(L"CApplication::_RunInstallUI");
-  m_installWindow = new CInstallWindow(InstallUI::ReadUISettings(GetConfigJson()));
+  m_installWindow = new CInstallWindow(InstallUI::ReadUISettings(GetConfigJson()),
+                                       MakeInstallRequest(*this, CInstallConfig()));
   m_installWindow->CreateMainWindow();
   m_installWindow->ShowWindow(true, true);
   // Every way out of the window ends the process from inside it.

@@ -162,7 +162,8 @@ int CUninstallApp::_RunUninstall() {
     return UninstallerExit::kNoVersionFile;
   }
 
-  const int result = UninstallUtils::Uninstall(installRoot, ProgressCallback());
+  const int result =
+      UninstallUtils::Uninstall({installRoot, GetConfig(), productName}, ProgressCallback());
   lock.Release();  // not held while the result message waits for the user
   if (!quiet) {
     const std::wstring text = Utils::FormatString(

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/app.h"
 #include "base/bounded_thread.h"
 #include "base/cancel_gate.h"
 #include "files/directory_util.h"
@@ -247,11 +246,12 @@ ProgressCallback _LogCallback(const std::wstring& name) {
   };
 }
 
-int Uninstall(const std::wstring& installRoot, ProgressCallback callback) {
+int Uninstall(const CUninstallRequest& request, ProgressCallback callback) {
   LogInfo(L"UninstallUtils::Uninstall start");
   if (!callback) callback = _LogCallback(L"Uninstall");
-  const CProductConfig& config = g_app->GetConfig();
-  const UninstallPaths paths = ComputePaths(config, g_app->GetProductName(), installRoot);
+  const CProductConfig& config = request.product;
+  const std::wstring& installRoot = request.installRoot;
+  const UninstallPaths paths = ComputePaths(config, request.productName, installRoot);
   callback(4, L"");
 
   // Records and shortcuts first, while the installed files still exist; the

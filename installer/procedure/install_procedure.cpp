@@ -142,13 +142,13 @@ class ReleasedArchives {
 // One install run: the paths computed once and the failure exit.
 class InstallRun {
  public:
-  InstallRun(const CInstallConfig* config, ProgressCallback callback)
-      : m_config(config), m_callback(std::move(callback)) {}
+  InstallRun(const CInstallRequest& request, ProgressCallback callback)
+      : m_request(request), m_callback(std::move(callback)) {}
 
   int Run();
 
  private:
-  bool Chosen(bool CInstallConfig::*flag) const { return !m_config || m_config->*flag; }
+  bool Chosen(bool CInstallConfig::*flag) const { return m_request.choices.*flag; }
   void Report(int code, const std::wstring& text = std::wstring()) { m_callback(code, text); }
   int Fail(const InstallerExit::Failure& failure) {
     // Before the report: the install window's failure prompt ends the process.
@@ -156,7 +156,7 @@ class InstallRun {
     Report(-1, FailureMessage(failure.result));
     return failure.result;
   }
-  static std::wstring FailureMessage(int result);
+  std::wstring FailureMessage(int result) const;
   int TakeInstallLock();
   int CheckFreeSpace();
   int ReleaseArchives();
@@ -167,10 +167,10 @@ class InstallRun {
   bool CreateShortcuts(bool anyRemoved, int* result);
   void WriteRecords();
 
-  const CInstallConfig* m_config;
+  const CInstallRequest& m_request;
   ProgressCallback m_callback;
   Utils::CInstallLock m_lock;
-  const CProductConfig& m_product = g_app->GetConfig();
+  const CProductConfig& m_product = m_request.product;
 
   std::wstring m_root;
   std::wstring m_versionDir;
@@ -186,15 +186,11 @@ class InstallRun {
   std::wstring m_appUserModelId;
 };
 
-std::wstring InstallRun::FailureMessage(int result) {
-  if (result == InstallerExit::kInstallNotEnoughSpace.result) {
-    return g_app->GetString("Tavik_Installer_NoSpaceDiskError");
-  }
-  if (result == InstallerExit::kInstallAnotherInstallRunning.result) {
-    return Utils::FormatString(g_app->GetString("Tavik_Installer_AlreadyInstallingNote").c_str(),
-                               g_app->GetProductName().c_str());
-  }
-  return g_app->GetString("Tavik_Installer_CloseAntivirusNote");
+std::wstring InstallRun::FailureMessage(int result) const {
+  const CInstallFailureTexts& texts = m_request.failureTexts;
+  if (result == InstallerExit::kInstallNotEnoughSpace.result) return texts.notEnoughSpace;
+  if (result == InstallerExit::kInstallAnotherInstallRunning.result) return texts.alreadyInstalling;
+  return texts.otherFailure;
 }
 
 int InstallRun::TakeInstallLock() {
@@ -354,7 +350,7 @@ void InstallRun::DeleteOldLaunchers() {
 
 // Returns false when the install must end with *result.
 bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
-  const std::wstring productName = g_app->GetProductName();
+  const std::wstring& productName = m_request.productName;
   bool desktopCreated = false;
   if (Chosen(&CInstallConfig::m_createDesktopShortcut) || anyRemoved) {
     const std::wstring link = Utils::GetDesktopShortcutPath(productName);
@@ -381,7 +377,7 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
 
 void InstallRun::WriteRecords() {
   const std::wstring productKey = Utils::GetProductRegistryKey(m_product);
-  const std::wstring productName = g_app->GetProductName();
+  const std::wstring& productName = m_request.productName;
   const std::wstring dataDir = Utils::PathJoin(m_appData, m_product.m_dataDirName);
   const std::pair<const wchar_t*, std::wstring> values[] = {
       {L"LocaleName", productName},
@@ -434,11 +430,11 @@ int InstallRun::Run() {
   if (!m_callback) m_callback = _LogCallback(L"Install");
   Report(2);
 
-  m_root = (m_config && !m_config->m_installDir.empty()) ? m_config->m_installDir
-                                                          : Utils::GetInstallDir(m_product);
+  m_root = !m_request.choices.m_installDir.empty() ? m_request.choices.m_installDir
+                                                    : Utils::GetInstallDir(m_product);
   m_versionName = m_product.m_versionDirName;
   m_versionDir = Utils::PathJoin(m_root, m_versionName);
-  if (m_config && m_config->m_useUnzippedDir) {
+  if (m_request.choices.m_useUnzippedDir) {
     const std::wstring unzipped = Utils::PathJoin(m_root, m_product.m_productVersion);
     if (Utils::IsDirectory(unzipped)) {
       LogInfo(L"InstallUtils::Install, found unzipped version dir '%s'", unzipped.c_str());
@@ -554,10 +550,10 @@ ProgressCallback _LogCallback(const std::wstring& name) {
   };
 }
 
-int Install(const CInstallConfig* config, ProgressCallback callback) {
+int Install(const CInstallRequest& request, ProgressCallback callback) {
   // The shortcut writer uses the shell's COM objects on this thread.
   Utils::ComApartment com;
-  InstallRun run(config, std::move(callback));
+  InstallRun run(request, std::move(callback));
   return run.Run();
 }
 

@@ -14,7 +14,7 @@
 // for it at most Utils::kInstallLockWaitMs.
 #pragma once
 
-#include "procedure/install_config.h"
+#include "procedure/install_request.h"
 #include "base/progress_callback.h"
 #include "results/exit_codes.h"
 
@@ -30,9 +30,9 @@ constexpr unsigned short kIconArchiveResourceId = 144;  // type "ZIP": a zip hol
 constexpr unsigned short kLauncherResourceId = 106;  // type "BIN"
 constexpr unsigned short kUninstallerResourceId = 107;  // type "BIN"
 
-// config may be null: the install root is then discovered and every optional
-// record is written.
-int Install(const CInstallConfig* config, ProgressCallback callback);
+// An empty m_installDir in the request's choices lets the procedure find the
+// install root (the recorded one, or the configured default).
+int Install(const CInstallRequest& request, ProgressCallback callback);
 
 // A callback that only logs, each line prefixed with "InstallUtils::<name>".
 ProgressCallback _LogCallback(const std::wstring& name);

@@ -85,8 +85,10 @@ std::wstring InstallFolderForPick(const std::wstring& picked, const std::wstring
 
 }  // namespace InstallUI
 
-CInstallWindow::CInstallWindow(InstallUI::UISettings settings)
-    : CBaseWindow(L"main_window", true), m_uiSettings(std::move(settings)) {}
+CInstallWindow::CInstallWindow(InstallUI::UISettings settings, CInstallRequest request)
+    : CBaseWindow(L"main_window", true),
+      m_request(std::move(request)),
+      m_uiSettings(std::move(settings)) {}
 
 const wchar_t* CInstallWindow::GetWindowClassName() const { return L"TavikInstallWindow"; }
 
@@ -113,25 +115,25 @@ bool CInstallWindow::OnUICreated() {
   if (!g_app->HasOption(L"S")) return false;
   const std::vector<std::wstring> arguments = ProcessArguments();
   if (arguments.size() < 3) return false;
-  m_installConfig.m_createStartMenuShortcut = false;
-  m_installConfig.m_createDesktopShortcut = false;
-  m_installConfig.m_autoRun = false;
+  m_request.choices.m_createStartMenuShortcut = false;
+  m_request.choices.m_createDesktopShortcut = false;
+  m_request.choices.m_autoRun = false;
   const std::wstring& unzipped = arguments[2];
   std::wstring exePath;
   bool fromManifest = false;
   if (!unzipped.empty() && Utils::GetFileName(unzipped, true) == Config().m_productVersion &&
       Utils::IsVersionDir(unzipped, Config(), exePath, fromManifest)) {
-    m_installConfig.m_useUnzippedDir = true;
+    m_request.choices.m_useUnzippedDir = true;
     LogInfo(L"CInstallWindow::OnUICreated already unzipped to %s", unzipped.c_str());
   }
-  m_installConfig.m_installDir = Utils::GetDirectory(unzipped);
-  if (!m_installConfig.m_useUnzippedDir) {
+  m_request.choices.m_installDir = Utils::GetDirectory(unzipped);
+  if (!m_request.choices.m_useUnzippedDir) {
     LogError(L"CInstallWindow::OnUICreated, unzipped dir %s not valid", unzipped.c_str());
   }
-  if (m_installConfig.m_installDir.empty()) return false;
+  if (m_request.choices.m_installDir.empty()) return false;
   LogInfo(L"CInstallWindow::OnUICreated, auto install to '%s'",
-          m_installConfig.m_installDir.c_str());
-  _StartInstallThread(m_installConfig);
+          m_request.choices.m_installDir.c_str());
+  _StartInstallThread(m_request);
   return true;
 }
 
@@ -257,29 +259,30 @@ void CInstallWindow::ShowProgress(int percent) {
 
 void CInstallWindow::_StartInstall() {
   auto* autorun = dynamic_cast<Toolkit::COptionUI*>(m_pm.FindControl(L"autorun_check"));
-  m_installConfig.m_autoRun = autorun ? autorun->IsSelected() : true;
+  m_request.choices.m_autoRun = autorun ? autorun->IsSelected() : true;
   Toolkit::CControlUI* path = m_pm.FindControl(L"path_text");
-  m_installConfig.m_installDir = path ? path->GetText() : std::wstring();
-  _StartInstallThread(m_installConfig);
+  m_request.choices.m_installDir = path ? path->GetText() : std::wstring();
+  _StartInstallThread(m_request);
 }
 
-void CInstallWindow::_StartInstallThread(const CInstallConfig& config) {
+void CInstallWindow::_StartInstallThread(const CInstallRequest& request) {
   _ShowControl(L"start_panel", false);
   _ShowControl(L"progress_panel", true);
   SetOptionsExpanded(false, false);
   LogInfo(L"CInstallWindow::_StartInstallThread install to %s",
-          m_installConfig.m_installDir.c_str());
+          m_request.choices.m_installDir.c_str());
   m_installThread = true;
   // Never joined: every outcome of the install ends the process.
-  std::thread([this, config] {
-    _InstallThread_Steps(config);
+  std::thread([this, request] {
+    _InstallThread_Steps(request);
     m_installThread = false;
   }).detach();
 }
 
-void CInstallWindow::_InstallThread_Steps(const CInstallConfig& config) {
-  LogInfo(L"CInstallWindow::_InstallThread_Steps, install to '%s'", config.m_installDir.c_str());
-  InstallUtils::Install(&config, [this](int code, const std::wstring& text) {
+void CInstallWindow::_InstallThread_Steps(const CInstallRequest& request) {
+  LogInfo(L"CInstallWindow::_InstallThread_Steps, install to '%s'",
+          request.choices.m_installDir.c_str());
+  InstallUtils::Install(request, [this](int code, const std::wstring& text) {
     OnInstallProgress(code, text);
   });
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base_window.h"
-#include "procedure/install_config.h"
+#include "procedure/install_request.h"
 #include "ui_settings.h"
 #include "base/unique_resource.h"
 
@@ -26,7 +26,9 @@ class CMessageBox;
 
 class CInstallWindow : public CBaseWindow {
  public:
-  explicit CInstallWindow(InstallUI::UISettings settings);
+  // request: the product, its name and the failure texts of the install the
+  // window runs (made at start-up); the window chooses its folder and options.
+  CInstallWindow(InstallUI::UISettings settings, CInstallRequest request);
 
   // The unattended mode: with the option S and a third command-line argument
   // (counting the program), installs into that argument's parent folder,
@@ -43,10 +45,10 @@ class CInstallWindow : public CBaseWindow {
   void SetOptionsExpanded(bool expanded, bool force);
   void ShowProgress(int percent);
   // Switches to the progress panel and starts the worker with a copy of
-  // config.
-  void _StartInstallThread(const CInstallConfig& config);
+  // request.
+  void _StartInstallThread(const CInstallRequest& request);
   // The worker's body: the install procedure reporting to OnInstallProgress.
-  void _InstallThread_Steps(const CInstallConfig& config);
+  void _InstallThread_Steps(const CInstallRequest& request);
   // The procedure's progress callback, from any thread: 0..99 progress, 100
   // success with the launcher's path, negative a failure. On the worker it
   // waits while a prompt of this window is open, then hands the report to
@@ -99,7 +101,8 @@ class CInstallWindow : public CBaseWindow {
   std::atomic<bool> m_installThread{false};  // a worker runs the procedure
   std::atomic<CMessageBox*> m_currentMessageBox{nullptr};
   std::vector<std::function<void()>> m_heldWork;  // UI thread only
-  CInstallConfig m_installConfig;
+  // What an install of this window is made with; the window sets its choices.
+  CInstallRequest m_request;
   InstallUI::UISettings m_uiSettings;
   Utils::UniqueHandle m_installerMutex;
 };

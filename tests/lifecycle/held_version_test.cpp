@@ -40,7 +40,8 @@ class HeldVersion : public InProcessInstaller {
   void SetUp() override {
     InProcessInstaller::SetUp();
     m_config.m_installDir = Root();
-    ASSERT_EQ(InstallUtils::Install(&m_config, nullptr), InstallUtils::kInstallOk);
+    ASSERT_EQ(InstallUtils::Install(MakeInstallRequest(*g_app, m_config), nullptr),
+              InstallUtils::kInstallOk);
     // Recognises the installed version after the update.
     WriteText(Root() + L"\\app\\installed-before.txt", "old");
     InstallUtils::SetParkRenameForTesting(HeldPark);
@@ -83,7 +84,8 @@ class HeldVersion : public InProcessInstaller {
 
 TEST_F(HeldVersion, ABriefHoldIsWaitedFor) {
   g_heldAttempts = 2;
-  ASSERT_EQ(InstallUtils::Install(&m_config, nullptr), InstallUtils::kInstallOk);
+  ASSERT_EQ(InstallUtils::Install(MakeInstallRequest(*g_app, m_config), nullptr),
+            InstallUtils::kInstallOk);
   EXPECT_EQ(VersionFile(), "app");
   EXPECT_EQ(ListTree(Root() + L"\\app"), ListTree(SamplePayloadDir()));
   EXPECT_EQ(RootDirectories(), std::vector<std::wstring>{L"app"});
@@ -96,7 +98,8 @@ TEST_F(HeldVersion, ABriefHoldIsWaitedFor) {
 // new version into the usual place and deletes the old one.
 TEST_F(HeldVersion, AHeldVersionStaysAndTheNewOneGoesBesideIt) {
   g_heldAttempts = 1000;
-  ASSERT_EQ(InstallUtils::Install(&m_config, nullptr), InstallUtils::kInstallOk);
+  ASSERT_EQ(InstallUtils::Install(MakeInstallRequest(*g_app, m_config), nullptr),
+            InstallUtils::kInstallOk);
   const std::string beside = VersionFile();
   ASSERT_EQ(beside.rfind("app-", 0), 0u) << beside;
   const std::wstring besideDir = Root() + L"\\" + std::wstring(beside.begin(), beside.end());
@@ -120,7 +123,8 @@ TEST_F(HeldVersion, AFileHeldOpenLosesNeitherVersion) {
   Utils::UniqueHandle file(::CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(file);
-  ASSERT_EQ(InstallUtils::Install(&m_config, nullptr), InstallUtils::kInstallOk);
+  ASSERT_EQ(InstallUtils::Install(MakeInstallRequest(*g_app, m_config), nullptr),
+            InstallUtils::kInstallOk);
   const std::string current = VersionFile();
   const std::wstring currentDir = Root() + L"\\" + std::wstring(current.begin(), current.end());
   EXPECT_EQ(ListTree(currentDir), ListTree(SamplePayloadDir()));

@@ -30,7 +30,7 @@ class InstallProcedure : public InProcessInstaller {
  protected:
   // Runs the procedure, keeping every report.
   int Install(const CInstallConfig& config) {
-    return InstallUtils::Install(&config, m_progress.callback());
+    return InstallUtils::Install(MakeInstallRequest(*g_app, config), m_progress.callback());
   }
   std::vector<int> Progress() const {
     std::vector<int> values;

@@ -64,7 +64,8 @@ void ClickPromptButton(HWND box, bool yes) {
 // The install window with its ways out recorded.
 class RecordingInstallWindow : public CInstallWindow {
  public:
-  RecordingInstallWindow() : CInstallWindow(InstallUI::UISettings()) {}
+  RecordingInstallWindow()
+      : CInstallWindow(InstallUI::UISettings(), MakeInstallRequest(*g_app, CInstallConfig())) {}
   using CInstallWindow::OnCloseRequest;
 
   std::atomic<int> launches{0};

@@ -64,14 +64,15 @@ TEST_F(ReleasedArchives, AreGoneWhenTheInstallEndsHoweverItEnds) {
     CInstallConfig config;
     config.m_installDir = root;
 
-    const int result = InstallUtils::Install(&config, [&](int code, const std::wstring&) {
+    const auto watch = [&](int code, const std::wstring&) {
       if (code >= 0) {
         fallbackUsed = fallbackUsed || fs::exists(FallbackDir() + L"\\raw.zip");
         return;
       }
       failed = true;
       leftAtFailure = leftAtFailure || AnyLeft();
-    });
+    };
+    const int result = InstallUtils::Install(MakeInstallRequest(*g_app, config), watch);
 
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(failed, c.result != InstallUtils::kInstallOk);

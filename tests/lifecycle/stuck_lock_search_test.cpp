@@ -107,13 +107,16 @@ TEST_F(StuckLockSearch, FiftySearchesEndAndTheProcessStillInstallsAndUninstalls)
   CInstallConfig config;
   config.m_installDir = root;
   ProgressRecorder progress;
-  ASSERT_EQ(InstallUtils::Install(&config, progress.callback()), InstallUtils::kInstallOk);
+  ASSERT_EQ(InstallUtils::Install(MakeInstallRequest(*g_app, config), progress.callback()),
+            InstallUtils::kInstallOk);
   EXPECT_EQ(ReadWholeFile(root + L"\\tavik.ini"), "app");
   EXPECT_EQ(ListTree(root + L"\\app"), ListTree(SamplePayloadDir()));
 
   ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   ProgressRecorder removal;
-  EXPECT_EQ(UninstallUtils::Uninstall(root, removal.callback()), 0);
+  const UninstallUtils::CUninstallRequest request{root, g_app->GetConfig(),
+                                                  g_app->GetProductName()};
+  EXPECT_EQ(UninstallUtils::Uninstall(request, removal.callback()), 0);
   ::CoUninitialize();
   EXPECT_FALSE(fs::exists(root));
   ASSERT_FALSE(removal.reports.empty());
