@@ -45,6 +45,7 @@ if(_winget_msi)
 endif()
 
 set(_winget_scripts "${PROJECT_SOURCE_DIR}/deployment/winget_manifests.py"
+    "${PROJECT_SOURCE_DIR}/deployment/product_config.py"
     "${PROJECT_SOURCE_DIR}/deployment/readme_tables.py"
     "${PROJECT_SOURCE_DIR}/deployment/return_codes.py")
 add_custom_command(OUTPUT ${_winget_files}

@@ -1,13 +1,4 @@
-# Cross-compiles for x86_64 Windows with MinGW-w64 GCC, posix thread model
-# (the one whose libstdc++ has std::thread and std::mutex).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles for x86_64 Windows with MinGW-w64 GCC, posix thread model.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TAVIK_TRIPLET x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER   ${TAVIK_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TAVIK_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER  ${TAVIK_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${TAVIK_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-toolchain-common.cmake")

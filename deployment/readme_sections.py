@@ -11,11 +11,11 @@ changes, are compared as placeholders.
 """
 
 import argparse
-import json
 import os
 import re
 import sys
 
+import product_config
 import readme_tables
 import return_codes
 
@@ -25,11 +25,6 @@ ENGINES = "engines"
 MANIFESTS = "winget sample"
 
 UNINSTALL_KEY = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-
-
-def read_config(path):
-    with open(path, encoding="utf-8-sig") as document:
-        return json.load(document)
 
 
 def install_command():
@@ -140,7 +135,7 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     try:
         readme = readme_tables.read(args.readme)
-        config = read_config(args.config)
+        config = product_config.read(args.config)
         wanted = replace_block(readme, ENGINES, engines_block(readme, config))
         wanted = replace_block(wanted, MANIFESTS, manifests_block(args.manifests))
     except (readme_tables.ReadmeError, OSError, KeyError, ValueError) as error:

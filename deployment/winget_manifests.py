@@ -15,12 +15,12 @@ manifest says in a comment.
 
 import argparse
 import hashlib
-import json
 import os
 import re
 import subprocess
 import sys
 
+import product_config
 import readme_tables
 import return_codes
 
@@ -36,11 +36,6 @@ QUIET_SWITCH = "--command=quiet_install"
 
 class ManifestError(Exception):
     pass
-
-
-def read_config(path):
-    with open(path, encoding="utf-8-sig") as document:
-        return json.load(document)
 
 
 def config_text(config, *keys, required=True):
@@ -212,7 +207,7 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     try:
         product_code = msi_property(args.msiinfo, args.msi, "ProductCode") if args.msi else ""
-        files = build_manifests(readme_tables.read(args.readme), read_config(args.config),
+        files = build_manifests(readme_tables.read(args.readme), product_config.read(args.config),
                                 args.installer, args.architecture, args.installer_url,
                                 args.msi, product_code, args.msi_url)
     except (ManifestError, readme_tables.ReadmeError, OSError, ValueError,

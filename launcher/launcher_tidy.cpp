@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "files/canonical_path.h"
-#include "base/command_path.h"
 #include "files/directory_util.h"
 #include "files/file_util.h"
 #include "install/install_layout.h"
@@ -16,10 +14,9 @@
 #include "base/log.h"
 #include "install/parked_dirs.h"
 #include "base/path_util.h"
-#include "registry/registry_records.h"
-#include "registry/registry_util.h"
 #include "base/string_util.h"
 #include "install/version_dirs.h"
+#include "install/start_item_cleanup.h"
 
 namespace {
 
@@ -63,30 +60,7 @@ void CLauncherApp::_DeleteOldVersionDirs() {
 }
 
 void CLauncherApp::_CleanDeprecatedStartItem() {
-  const std::wstring path = Utils::ExtractCommandPath(Utils::RegReadString(
-      HKEY_CURRENT_USER, Utils::kRunKey, Utils::kDeprecatedAutoRunValue, L""));
-  if (path.empty()) return;
-  LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem Found startup item {Tavik} = \"%s\", "
-          L"m_currentExePath: \"%s\"",
-          path.c_str(), m_currentExePath.c_str());
-  // An entry of another installation is left to that installation.
-  if (!Utils::IsSamePath(Utils::GetDirectory(path), m_installDir)) return;
-  LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem Found startup item matched current exe");
-  if (Utils::PathExists(path)) {
-    if (EqualsNoCase(m_config.m_productInfoKey, L"Tavik")) {
-      LogInfo(L"InstallUtils::CleanDeprecatedStartItem StartItem valid and up-to-date, do nothing");
-      return;
-    }
-    LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem m_appUserModelId {%s} is not over-sea "
-            L"{Tavik}, try to reWrite",
-            m_config.m_productInfoKey.c_str());
-  } else {
-    LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem Target file %s not exist, try to reWrite",
-            path.c_str());
-  }
-  LogInfo(L"CLauncherApp::_CleanDeprecatedStartItem::modify RemoveDeprecatedStartItem and add "
-          L"auto run item %s",
-          m_config.m_autolaunchKey.c_str());
-  Utils::RegRemoveValue(HKEY_CURRENT_USER, Utils::kRunKey, Utils::kDeprecatedAutoRunValue);
-  Utils::SetAutoRun(m_config.m_autolaunchKey, L"\"" + m_currentExePath + L"\"");
+  Utils::CleanDeprecatedStartItem(m_currentExePath, m_config,
+                                  {L"CLauncherApp::_CleanDeprecatedStartItem", L"m_currentExePath",
+                                   L"current exe"});
 }

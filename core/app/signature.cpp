@@ -17,6 +17,20 @@ namespace {
 constexpr DWORD kMaxCatalogs = 5;
 constexpr DWORD kCatalogHashSize = 100;
 
+// The settings both checks share: no user interface, no revocation look-up,
+// no state kept between calls, no download. The caller fills in the union
+// member that unionChoice names.
+WINTRUST_DATA QuietTrustData(DWORD unionChoice) {
+  WINTRUST_DATA data = {};
+  data.cbStruct = sizeof(data);
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwUnionChoice = unionChoice;
+  data.dwStateAction = WTD_STATEACTION_IGNORE;
+  data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
+  return data;
+}
+
 struct EmbeddedCheck {
   const std::wstring* path;
   LONG status;
@@ -28,14 +42,8 @@ void RunEmbeddedCheck(void* context) {
   file.cbStruct = sizeof(file);
   file.pcwszFilePath = check->path->c_str();
   GUID policy = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  WINTRUST_DATA data = {};
-  data.cbStruct = sizeof(data);
-  data.dwUIChoice = WTD_UI_NONE;
-  data.fdwRevocationChecks = WTD_REVOKE_NONE;
-  data.dwUnionChoice = WTD_CHOICE_FILE;
+  WINTRUST_DATA data = QuietTrustData(WTD_CHOICE_FILE);
   data.pFile = &file;
-  data.dwStateAction = WTD_STATEACTION_IGNORE;
-  data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
   check->status = ::WinVerifyTrust(nullptr, &policy, &data);
 }
 
@@ -105,14 +113,8 @@ void RunCatalogCheck(void* context) {
     member.hMemberFile = check->memberFile.get();
     member.pbCalculatedFileHash = hash;
     member.cbCalculatedFileHash = hashSize;
-    WINTRUST_DATA data = {};
-    data.cbStruct = sizeof(data);
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
-    data.dwUnionChoice = WTD_CHOICE_CATALOG;
+    WINTRUST_DATA data = QuietTrustData(WTD_CHOICE_CATALOG);
     data.pCatalog = &member;
-    data.dwStateAction = WTD_STATEACTION_IGNORE;
-    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
     GUID driverPolicy = DRIVER_ACTION_VERIFY;
     // All bits set: there is no interactive user to ask.
     if (::WinVerifyTrust(reinterpret_cast<HWND>(INVALID_HANDLE_VALUE), &driverPolicy, &data) ==

@@ -72,73 +72,28 @@ struct FindHandleTraits {
 };
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 
-struct RegKeyTraits {
-  using Type = HKEY;
+// Handles whose empty value is null, released by Release (whose result is not
+// needed: nothing more can be done with a handle that fails to close).
+template <typename T, auto Release>
+struct NullEmptyTraits {
+  using Type = T;
   static Type Invalid() { return nullptr; }
   static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { ::RegCloseKey(h); }
+  static void Close(Type h) { Release(h); }
 };
-using UniqueRegKey = UniqueResource<RegKeyTraits>;
 
-struct ModuleTraits {
-  using Type = HMODULE;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { ::FreeLibrary(h); }
-};
-using UniqueModule = UniqueResource<ModuleTraits>;
-
-struct StdioFileTraits {
-  using Type = FILE*;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type f) { return f != nullptr; }
-  static void Close(Type f) { ::fclose(f); }
-};
-using UniqueStdioFile = UniqueResource<StdioFileTraits>;
-
-struct LocalMemTraits {
-  using Type = HLOCAL;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { ::LocalFree(h); }
-};
-using UniqueLocalMem = UniqueResource<LocalMemTraits>;
-
+using UniqueRegKey = UniqueResource<NullEmptyTraits<HKEY, &::RegCloseKey>>;
+using UniqueModule = UniqueResource<NullEmptyTraits<HMODULE, &::FreeLibrary>>;
+using UniqueStdioFile = UniqueResource<NullEmptyTraits<FILE*, &::fclose>>;
+using UniqueLocalMem = UniqueResource<NullEmptyTraits<HLOCAL, &::LocalFree>>;
 // Security identifiers made by AllocateAndInitializeSid.
-struct SidTraits {
-  using Type = PSID;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type sid) { return sid != nullptr; }
-  static void Close(Type sid) { ::FreeSid(sid); }
-};
-using UniqueSid = UniqueResource<SidTraits>;
-
+using UniqueSid = UniqueResource<NullEmptyTraits<PSID, &::FreeSid>>;
 // Memory the shell or COM hands out with the task allocator (item identifier
 // lists, strings returned by shell calls).
-struct CoTaskMemTraits {
-  using Type = void*;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type p) { return p != nullptr; }
-  static void Close(Type p) { ::CoTaskMemFree(p); }
-};
-using UniqueCoTaskMem = UniqueResource<CoTaskMemTraits>;
-
-struct GdiObjectTraits {
-  using Type = HGDIOBJ;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { ::DeleteObject(h); }
-};
-using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
-
+using UniqueCoTaskMem = UniqueResource<NullEmptyTraits<void*, &::CoTaskMemFree>>;
+using UniqueGdiObject = UniqueResource<NullEmptyTraits<HGDIOBJ, &::DeleteObject>>;
 // Memory device contexts from CreateCompatibleDC.
-struct MemoryDcTraits {
-  using Type = HDC;
-  static Type Invalid() { return nullptr; }
-  static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { ::DeleteDC(h); }
-};
-using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+using UniqueMemoryDc = UniqueResource<NullEmptyTraits<HDC, &::DeleteDC>>;
 
 // A window's (or the screen's) device context from GetDC, released to its window.
 class ScopedWindowDc {

@@ -4,6 +4,16 @@
 #include "base/parsing_bridge.h"
 
 namespace Utils {
+namespace {
+
+// Texts become wide strings; numbers and the UTF-8 version stay as they are.
+struct Converted {
+  std::wstring operator()(const Parsing::Text& text) const { return ToWide(text); }
+  const std::string& operator()(const std::string& utf8) const { return utf8; }
+  int operator()(int number) const { return number; }
+};
+
+}  // namespace
 
 std::wstring ComputeEditionSuffix(const std::wstring& editionName) {
   return ToWide(Parsing::ComputeEditionSuffix(ToText(editionName)));
@@ -20,26 +30,7 @@ bool FillProductConfig(const cJSON* document, const std::wstring& editionName,
   Parsing::ProductConfigText text;
   const bool filled = Parsing::ReadProductConfig(document, ToText(editionName), text);
   config = CProductConfig();
-  config.m_installDirName = ToWide(text.installDirName);
-  config.m_dataDirName = ToWide(text.dataDirName);
-  config.m_oldDataDirName = ToWide(text.oldDataDirName);
-  config.m_exeFileName = ToWide(text.exeFileName);
-  config.m_versionFileName = ToWide(text.versionFileName);
-  config.m_productVersion = ToWide(text.productVersion);
-  config.m_productVersionUtf8 = text.productVersionUtf8;
-  config.m_versionDirName = ToWide(text.versionDirName);
-  config.m_productNameCn = ToWide(text.productNameCn);
-  config.m_productNameJp = ToWide(text.productNameJp);
-  config.m_productNameEn = ToWide(text.productNameEn);
-  config.m_companyName = ToWide(text.companyName);
-  config.m_configLanguage = ToWide(text.configLanguage);
-  config.m_autolaunchKey = ToWide(text.autolaunchKey);
-  config.m_uninstallKey = ToWide(text.uninstallKey);
-  config.m_productInfoKey = ToWide(text.productInfoKey);
-  config.m_requiredDiskSpaceMb = text.requiredDiskSpaceMb;
-  config.m_kaCode = ToWide(text.kaCode);
-  config.m_editionSuffix = ToWide(text.editionSuffix);
-  config.m_installSizeKb = text.installSizeKb;
+  Parsing::ConvertProductConfig(text, config, Converted());
   return filled;
 }
 

@@ -11,28 +11,8 @@
 // Built-in edition name; the edition suffix is derived from it.
 constexpr wchar_t kEditionName[] = L"Qorvane3.0";
 
-struct CProductConfig {
-  std::wstring m_installDirName;
-  std::wstring m_dataDirName;
-  std::wstring m_oldDataDirName;
-  std::wstring m_exeFileName;
-  std::wstring m_versionFileName;
-  std::wstring m_productVersion;
-  std::string m_productVersionUtf8;
-  std::wstring m_versionDirName;
-  std::wstring m_productNameCn;
-  std::wstring m_productNameJp;
-  std::wstring m_productNameEn;
-  std::wstring m_companyName;
-  std::wstring m_configLanguage;
-  std::wstring m_autolaunchKey;
-  std::wstring m_uninstallKey;
-  std::wstring m_productInfoKey;
-  int m_requiredDiskSpaceMb = 0;
-  std::wstring m_kaCode;
-  std::wstring m_editionSuffix;
-  int m_installSizeKb = 0;
-};
+// The product's values in wide strings, as the programs use them.
+struct CProductConfig : Parsing::ProductConfigValues<std::wstring> {};
 
 namespace Utils {
 

@@ -55,58 +55,58 @@ Text DefaultDataDirName(TextView productNameEn, TextView productVersion, TextVie
 
 bool ReadProductConfig(const cJSON* document, TextView editionName, ProductConfigText& config) {
   config = ProductConfigText();
-  config.editionSuffix = ComputeEditionSuffix(editionName);
-  const Text& suffix = config.editionSuffix;
+  config.m_editionSuffix = ComputeEditionSuffix(editionName);
+  const Text& suffix = config.m_editionSuffix;
 
   const cJSON* names = cJSON_GetObjectItem(document, "product_name");
   if (!cJSON_IsObject(names)) return false;
   const Text english = ReadText(names, "en");
   if (english.empty()) return false;
-  config.productNameEn = english + suffix;
-  const Text& name = config.productNameEn;
-  config.productNameCn = WithSuffixOr(ReadText(names, "cn"), suffix, name);
-  config.productNameJp = WithSuffixOr(ReadText(names, "jp"), suffix, name);
+  config.m_productNameEn = english + suffix;
+  const Text& name = config.m_productNameEn;
+  config.m_productNameCn = WithSuffixOr(ReadText(names, "cn"), suffix, name);
+  config.m_productNameJp = WithSuffixOr(ReadText(names, "jp"), suffix, name);
 
-  config.autolaunchKey = WithSuffixOr(ReadText(document, "autolaunch_key"), suffix, name);
-  config.uninstallKey = WithSuffixOr(ReadText(document, "uninstall_key"), suffix, name);
-  config.productInfoKey = WithSuffixOr(ReadText(document, "product_info_key"), suffix, name);
+  config.m_autolaunchKey = WithSuffixOr(ReadText(document, "autolaunch_key"), suffix, name);
+  config.m_uninstallKey = WithSuffixOr(ReadText(document, "uninstall_key"), suffix, name);
+  config.m_productInfoKey = WithSuffixOr(ReadText(document, "product_info_key"), suffix, name);
 
   const Text exe = ReadText(document, "exe_file_name");
-  config.exeFileName = exe.empty() ? name + u".exe" : FileStem(exe) + suffix + u".exe";
-  config.versionFileName = u"tavik.ini";
+  config.m_exeFileName = exe.empty() ? name + u".exe" : FileStem(exe) + suffix + u".exe";
+  config.m_versionFileName = u"tavik.ini";
 
   const char* version = GetJsonStringMember(document, "product_version");
-  config.productVersionUtf8 = (version && *version) ? version : "1.0.0";
-  config.productVersion = Utf8ToText(config.productVersionUtf8);
+  config.m_productVersionUtf8 = (version && *version) ? version : "1.0.0";
+  config.m_productVersion = Utf8ToText(config.m_productVersionUtf8);
 
   const Text versionDir = ReadText(document, "version_dir_name");
-  config.versionDirName = versionDir.empty() ? Text(u"app") : versionDir;
-  config.installDirName = WithSuffixOr(ReadText(document, "install_dir_name"), suffix, name);
+  config.m_versionDirName = versionDir.empty() ? Text(u"app") : versionDir;
+  config.m_installDirName = WithSuffixOr(ReadText(document, "install_dir_name"), suffix, name);
 
   const int diskSpace =
       GetJsonIntMember(document, "required_disk_space_mb", kDefaultRequiredDiskSpaceMb);
-  config.requiredDiskSpaceMb =
+  config.m_requiredDiskSpaceMb =
       (diskSpace < kDefaultRequiredDiskSpaceMb || diskSpace > kMaxRequiredDiskSpaceMb)
           ? kDefaultRequiredDiskSpaceMb
           : diskSpace;
 
-  config.companyName = ReadText(document, "company_name");
-  config.configLanguage = ReadText(document, "language");
-  config.kaCode = ReadText(document, "ka_code");
+  config.m_companyName = ReadText(document, "company_name");
+  config.m_configLanguage = ReadText(document, "language");
+  config.m_kaCode = ReadText(document, "ka_code");
 
   const Text dataDir = ReadText(document, "data_dir_name");
   const Text defaultDataDir =
-      DefaultDataDirName(config.productNameEn, config.productVersion, config.kaCode);
-  config.dataDirName = dataDir.empty() ? defaultDataDir : dataDir;
+      DefaultDataDirName(config.m_productNameEn, config.m_productVersion, config.m_kaCode);
+  config.m_dataDirName = dataDir.empty() ? defaultDataDir : dataDir;
   const Text oldDataDir = ReadText(document, "old_data_dir_name");
-  config.oldDataDirName = oldDataDir.empty() ? defaultDataDir : oldDataDir;
+  config.m_oldDataDirName = oldDataDir.empty() ? defaultDataDir : oldDataDir;
 
-  config.installSizeKb = GetJsonIntMember(document, "install_size_kb", 0);
+  config.m_installSizeKb = GetJsonIntMember(document, "install_size_kb", 0);
 
-  return !config.exeFileName.empty() && !config.productVersion.empty() &&
-         !config.installDirName.empty() && !config.productNameEn.empty() &&
-         !config.productNameCn.empty() && !config.productNameJp.empty() &&
-         !config.dataDirName.empty();
+  return !config.m_exeFileName.empty() && !config.m_productVersion.empty() &&
+         !config.m_installDirName.empty() && !config.m_productNameEn.empty() &&
+         !config.m_productNameCn.empty() && !config.m_productNameJp.empty() &&
+         !config.m_dataDirName.empty();
 }
 
 }  // namespace Parsing

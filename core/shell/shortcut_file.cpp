@@ -56,6 +56,15 @@ ComPtr<IShellLinkW> CreateLinkObject() {
   return link;
 }
 
+// Loads the shortcut file at path into a new link object; file is the
+// interface it was loaded through, which saves it again.
+bool LoadLinkFile(const std::wstring& path, ComPtr<IShellLinkW>& link,
+                  ComPtr<IPersistFile>& file) {
+  link = CreateLinkObject();
+  return link && SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put_void())) &&
+         SUCCEEDED(file->Load(path.c_str(), STGM_READWRITE));
+}
+
 // Sets the identifier and commits; true when both succeeded.
 bool StoreAppId(IShellLinkW* link, const std::wstring& appId) {
   ComPtr<IPropertyStore> store;
@@ -76,13 +85,9 @@ std::wstring WorkingDirectoryOf(const std::wstring& target) {
 bool ReadShortcut(const std::wstring& path, CShortcutInfo& info) {
   info.m_lnkPath = path;
   info.m_lnkFileName = GetFileName(path, true);
-  ComPtr<IShellLinkW> link = CreateLinkObject();
-  if (!link) return false;
+  ComPtr<IShellLinkW> link;
   ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
-      FAILED(file->Load(path.c_str(), STGM_READWRITE))) {
-    return false;
-  }
+  if (!LoadLinkFile(path, link, file)) return false;
   wchar_t target[MAX_PATH] = {};
   if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY))) {
     info.m_targetPath = target;
@@ -123,13 +128,9 @@ bool UpdateShortcut(const std::wstring& lnkPath, const std::wstring& target,
                     const std::wstring& iconPath, int iconIndex, const std::wstring& appId) {
   ComApartment com;
   if (!com.ok()) return false;
-  ComPtr<IShellLinkW> link = CreateLinkObject();
-  if (!link) return false;
+  ComPtr<IShellLinkW> link;
   ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
-      FAILED(file->Load(lnkPath.c_str(), STGM_READWRITE))) {
-    return false;
-  }
+  if (!LoadLinkFile(lnkPath, link, file)) return false;
   if (!iconPath.empty()) link->SetIconLocation(iconPath.c_str(), iconIndex);
   if (!target.empty()) link->SetPath(target.c_str());
   if (!arguments.empty()) link->SetArguments(arguments.c_str());

@@ -34,8 +34,8 @@ PY
 }
 readme_setting() {  # the README's install or uninstall command, or the detection key
   PYTHONPATH="$root/deployment" python3 -B - "$config" "$1" <<'PY'
-import sys, readme_sections
-config = readme_sections.read_config(sys.argv[1])
+import sys, product_config, readme_sections
+config = product_config.read(sys.argv[1])
 print({"install": readme_sections.install_command(),
        "uninstall": readme_sections.uninstall_command(config),
        "detection": readme_sections.detection_key(config)}[sys.argv[2]])

@@ -13,6 +13,7 @@ import unittest
 
 import yaml
 
+import product_config
 import readme_tables
 import return_codes
 import winget_manifests
@@ -20,7 +21,7 @@ import winget_rules
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 README = readme_tables.read(os.path.join(ROOT, "README.md"))
-CONFIG = winget_manifests.read_config(os.path.join(ROOT, "installer", "resources", "config.json"))
+CONFIG = product_config.read(os.path.join(ROOT, "installer", "resources", "config.json"))
 
 
 def header_text(path):

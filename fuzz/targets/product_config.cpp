@@ -14,16 +14,16 @@ const char16_t* const kEditions[] = {u"Qorvane3.0", u"Tavik-ka-x", u"TAVIK-Overs
 
 void CheckConfig(const cJSON* document, const Parsing::ProductConfigText& config, bool filled) {
   if (!filled) return;
-  FUZZ_CHECK(config.requiredDiskSpaceMb >= Parsing::kDefaultRequiredDiskSpaceMb);
-  FUZZ_CHECK(config.requiredDiskSpaceMb <= Parsing::kMaxRequiredDiskSpaceMb);
-  FUZZ_CHECK(!config.productNameEn.empty() && !config.productNameCn.empty() &&
-             !config.productNameJp.empty() && !config.installDirName.empty() &&
-             !config.dataDirName.empty() && !config.oldDataDirName.empty() &&
-             !config.versionDirName.empty() && !config.productVersion.empty());
-  FUZZ_CHECK(Parsing::EndsWith(config.exeFileName, u".exe"));
-  FUZZ_CHECK(Parsing::EndsWith(config.productNameEn, config.editionSuffix));
-  FUZZ_CHECK(config.versionFileName == u"tavik.ini");
-  FUZZ_CHECK(config.installSizeKb == Parsing::GetJsonIntMember(document, "install_size_kb", 0));
+  FUZZ_CHECK(config.m_requiredDiskSpaceMb >= Parsing::kDefaultRequiredDiskSpaceMb);
+  FUZZ_CHECK(config.m_requiredDiskSpaceMb <= Parsing::kMaxRequiredDiskSpaceMb);
+  FUZZ_CHECK(!config.m_productNameEn.empty() && !config.m_productNameCn.empty() &&
+             !config.m_productNameJp.empty() && !config.m_installDirName.empty() &&
+             !config.m_dataDirName.empty() && !config.m_oldDataDirName.empty() &&
+             !config.m_versionDirName.empty() && !config.m_productVersion.empty());
+  FUZZ_CHECK(Parsing::EndsWith(config.m_exeFileName, u".exe"));
+  FUZZ_CHECK(Parsing::EndsWith(config.m_productNameEn, config.m_editionSuffix));
+  FUZZ_CHECK(config.m_versionFileName == u"tavik.ini");
+  FUZZ_CHECK(config.m_installSizeKb == Parsing::GetJsonIntMember(document, "install_size_kb", 0));
 }
 
 void CheckSettings(const Parsing::UISettingsText& settings) {

@@ -131,16 +131,26 @@ std::wstring ActiveSetupComponentKey(const std::wstring& componentId, bool is64B
 
 }  // namespace InstallUtils
 
-int CInstallApp::_RunMsiInstall() {
-  const std::wstring guid = GetOption(L"msi_upgrade_guid");
+namespace {
+
+// Whether the MSI commands may use guid; step names the command in the error.
+bool CheckMsiUpgradeGuid(const std::wstring& guid, const wchar_t* step) {
   if (guid.empty()) {
-    LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid empty");
-    return InstallerExit::kMsiGuidInvalid.result;
+    LogError(L"%s, MSI upgrade guid empty", step);
+    return false;
   }
   if (!InstallUtils::IsValidComponentId(guid)) {
-    LogError(L"CInstallApp::_RunMsiInstall, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return InstallerExit::kMsiGuidInvalid.result;
+    LogError(L"%s, MSI upgrade guid invalid, guid=%s", step, guid.c_str());
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int CInstallApp::_RunMsiInstall() {
+  const std::wstring guid = GetOption(L"msi_upgrade_guid");
+  if (!CheckMsiUpgradeGuid(guid, L"CInstallApp::_RunMsiInstall")) return InstallerExit::kMsiGuidInvalid.result;
   _DeleteAllUsersActiveSetupFlag(guid);
   _IncreaseActiveSetupVersion(guid);
   return 0;
@@ -148,14 +158,7 @@ int CInstallApp::_RunMsiInstall() {
 
 int CInstallApp::_RunUninstallMsi() {
   const std::wstring guid = GetOption(L"msi_upgrade_guid");
-  if (guid.empty()) {
-    LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid empty");
-    return InstallerExit::kMsiGuidInvalid.result;
-  }
-  if (!InstallUtils::IsValidComponentId(guid)) {
-    LogError(L"CInstallApp::_RunUninstallMsi, MSI upgrade guid invalid, guid=%s", guid.c_str());
-    return InstallerExit::kMsiGuidInvalid.result;
-  }
+  if (!CheckMsiUpgradeGuid(guid, L"CInstallApp::_RunUninstallMsi")) return InstallerExit::kMsiGuidInvalid.result;
   _RunMsiUninstall(guid);
   _DeleteAllUsersActiveSetupFlag(guid);
   return 0;

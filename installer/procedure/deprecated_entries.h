@@ -7,14 +7,16 @@
 
 #include <string>
 
+#include "config/product_config.h"
+
 namespace InstallUtils {
 
 // Removes the "Tavik" uninstall entry when it starts an uninstaller in the
 // folder of newUninstallerPath.
 void CleanDeprecatedUninstallInfo(const std::wstring& newUninstallerPath);
 
-// Moves the "Tavik" start-up value to the configured autolaunch name when it
-// starts a program in the folder of newLauncherPath.
-void CleanDeprecatedStartItem(const std::wstring& newLauncherPath);
+// Moves the "Tavik" start-up value to config's autolaunch name when it starts
+// a program in the folder of newLauncherPath.
+void CleanDeprecatedStartItem(const std::wstring& newLauncherPath, const CProductConfig& config);
 
 }  // namespace InstallUtils

@@ -509,7 +509,7 @@ int InstallRun::Run() {
   }
 
   Report(97);
-  CleanDeprecatedStartItem(m_launcher);
+  CleanDeprecatedStartItem(m_launcher, m_product);
   Utils::CreateDeleteDataTask(m_product, m_root);
 
   ::DeleteFileW(versionFile.c_str());

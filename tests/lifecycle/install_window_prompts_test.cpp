@@ -14,6 +14,7 @@
 #include "dpi.h"
 #include "install_window.h"
 #include "installed_product.h"
+#include "installer_windows.h"
 #include "message_pump.h"
 #include "paint_manager.h"
 #include "scoped_env.h"
@@ -23,21 +24,7 @@ namespace lifecycle {
 namespace {
 
 std::vector<HWND> VisiblePrompts() {
-  std::vector<HWND> found;
-  ::EnumWindows(
-      [](HWND window, LPARAM param) CALLBACK -> BOOL {
-        wchar_t className[32] = {};
-        ::GetClassNameW(window, className, 32);
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        if (wcscmp(className, L"DuiMessageBox") == 0 && ::IsWindowVisible(window) &&
-            processId == ::GetCurrentProcessId()) {
-          reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+  return ProcessWindows(::GetCurrentProcessId(), kPromptClass);
 }
 
 HWND WaitForPrompt(HWND other = nullptr) {
@@ -51,15 +38,7 @@ HWND WaitForPrompt(HWND other = nullptr) {
 }
 
 // A click on a prompt's button ("yes" on the right, "no" on the left).
-void ClickPromptButton(HWND box, bool yes) {
-  RECT client = {};
-  ::GetClientRect(box, &client);
-  const int x = 39 + (yes ? 342 : 226);
-  const int y = client.bottom - 51 - 60 + 16;
-  ::PostMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-  ::PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-  ::PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
+void ClickPromptButton(HWND box, bool yes) { PostClick(box, PromptButton(box, yes)); }
 
 // The install window with its ways out recorded.
 class RecordingInstallWindow : public CInstallWindow {

@@ -21,40 +21,6 @@ constexpr int kInstallContentWidth = 640;
 constexpr int kPromptContentWidth = 420;
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 
-struct Search {
-  unsigned long processId;
-  const wchar_t* className;
-  std::wstring programPath;  // or by image path when the id is 0
-  std::vector<HWND> found;
-};
-
-std::wstring ProcessImage(DWORD processId) {
-  Utils::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  wchar_t path[MAX_PATH * 2] = {};
-  DWORD size = MAX_PATH * 2;
-  if (!process || !::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
-  return std::wstring(path, size);
-}
-
-std::vector<HWND> VisibleWindows(Search search) {
-  ::EnumWindows(
-      [](HWND window, LPARAM param) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t className[64] = {};
-        ::GetClassNameW(window, className, 64);
-        if (wcscmp(className, s->className) != 0 || !::IsWindowVisible(window)) return TRUE;
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        const bool match = s->processId ? processId == s->processId
-                                        : _wcsicmp(ProcessImage(processId).c_str(),
-                                                   s->programPath.c_str()) == 0;
-        if (match) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 int Scaled(int length, int scale) { return ::MulDiv(length, scale, 100); }
 
 }  // namespace
@@ -65,11 +31,6 @@ void PostClick(HWND window, POINT screen) {
   ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
   ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
   ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
-}
-
-HWND FindProcessWindow(unsigned long processId, const wchar_t* className) {
-  const std::vector<HWND> found = VisibleWindows({processId, className, {}, {}});
-  return found.empty() ? nullptr : found.front();
 }
 
 HWND WaitForProcessWindow(unsigned long processId, const wchar_t* className,
@@ -140,7 +101,7 @@ void EndProcessesUnder(const std::wstring& directory) {
   entry.dwSize = sizeof(entry);
   for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
        more = ::Process32NextW(snapshot.get(), &entry)) {
-    const std::wstring image = ProcessImage(entry.th32ProcessID);
+    const std::wstring image = ProcessImagePath(entry.th32ProcessID);
     if (image.size() <= prefix.size() || _wcsnicmp(image.c_str(), prefix.c_str(), prefix.size()) != 0) {
       continue;
     }
@@ -186,14 +147,14 @@ InstallerWindowCloser::~InstallerWindowCloser() {
 void InstallerWindowCloser::Watch() {
   std::vector<HWND> closed;
   while (!m_stop) {
-    for (HWND box : VisibleWindows({0, kPromptClass, m_programPath, {}})) {
+    for (HWND box : ProgramWindows(m_programPath, kPromptClass)) {
       // "no" is "Exit" in the confirmation; a prompt with one button has it
       // on the right.
       PostClick(box, PromptButton(box, false));
       ::Sleep(300);
       if (::IsWindowVisible(box)) PostClick(box, PromptButton(box, true));
     }
-    for (HWND window : VisibleWindows({0, kInstallWindowClass, m_programPath, {}})) {
+    for (HWND window : ProgramWindows(m_programPath, kInstallWindowClass)) {
       if (std::find(closed.begin(), closed.end(), window) != closed.end()) continue;
       closed.push_back(window);
       ::PostMessageW(window, WM_CLOSE, 0, 0);

@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "process_windows.h"
+
 constexpr wchar_t kInstallWindowClass[] = L"TavikInstallWindow";
 constexpr wchar_t kPromptClass[] = L"DuiMessageBox";
 
-// A visible top-level window of that class belonging to the process, or null.
-HWND FindProcessWindow(unsigned long processId, const wchar_t* className);
 // Polls for it until it shows (at most timeoutMs).
 HWND WaitForProcessWindow(unsigned long processId, const wchar_t* className,
                           unsigned long timeoutMs = 30000);

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/path_util.h"
 #include "install/process_finder.h"
+#include "process_windows.h"
 #include "program_runner.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
@@ -150,13 +151,9 @@ namespace {
 bool BelongsToAnUninstaller(HWND window) {
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
-  const Utils::UniqueHandle process(
-      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  if (!process) return false;
-  wchar_t path[MAX_PATH * 4] = {};
-  DWORD size = MAX_PATH * 4;
-  if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return false;
-  const std::wstring name = Utils::ToLower(Utils::GetFileName(std::wstring(path, size), true));
+  const std::wstring path = ProcessImagePath(processId);
+  if (path.empty()) return false;
+  const std::wstring name = Utils::ToLower(Utils::GetFileName(path, true));
   return name == L"uninstall.exe" ||
          (Utils::StartsWith(name, L"unst") && Utils::EndsWith(name, L"-copied.exe"));
 }

@@ -10,29 +10,14 @@
 #include "message_box.h"
 #include "message_pump.h"
 #include "paint_manager.h"
+#include "process_windows.h"
+#include "shipped_skin_fixture.h"
 #include "ui_test_support.h"
 
 namespace {
 
 // A visible prompt of this process, or null.
-HWND FindPrompt() {
-  HWND found = nullptr;
-  ::EnumWindows(
-      [](HWND window, LPARAM param) CALLBACK -> BOOL {
-        wchar_t className[32] = {};
-        ::GetClassNameW(window, className, 32);
-        DWORD processId = 0;
-        ::GetWindowThreadProcessId(window, &processId);
-        if (wcscmp(className, L"DuiMessageBox") == 0 && ::IsWindowVisible(window) &&
-            processId == ::GetCurrentProcessId()) {
-          *reinterpret_cast<HWND*>(param) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindPrompt() { return FindProcessWindow(::GetCurrentProcessId(), L"DuiMessageBox"); }
 
 // Runs act on the prompt from another thread once it shows, while the test
 // thread runs ShowModal.
@@ -72,18 +57,8 @@ void PostEscape(HWND window) {
   ::PostMessageW(window, WM_KEYUP, VK_ESCAPE, 0xC0000001);
 }
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public ShippedSkinFixture<> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(DisplayAvailable()) << kNoDisplayMessage;
-    Toolkit::CDPI::ResetForTests();
-    Toolkit::CPaintManagerUI::SetResourcePath(TAVIK_INSTALLER_SKIN_DIR);
-  }
-  void TearDown() override {
-    DiscardQuitMessages();
-    Toolkit::CDPI::ResetForTests();
-  }
-
   // A box on the shipped prompt layout; destroyed with the test.
   CMessageBox* NewBox(const std::wstring& message, int mode) {
     auto* box = new CMessageBox(L"message_box_noyes", false);

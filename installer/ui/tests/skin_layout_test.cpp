@@ -8,6 +8,7 @@
 #include "dpi.h"
 #include "message_pump.h"
 #include "paint_manager.h"
+#include "shipped_skin_fixture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -23,18 +24,7 @@ struct LanguageCase {
   const wchar_t* autorunText;
 };
 
-class ShippedSkin : public ::testing::TestWithParam<LanguageCase> {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(DisplayAvailable()) << kNoDisplayMessage;
-    Toolkit::CDPI::ResetForTests();
-    Toolkit::CPaintManagerUI::SetResourcePath(TAVIK_INSTALLER_SKIN_DIR);
-  }
-  void TearDown() override {
-    DiscardQuitMessages();
-    Toolkit::CDPI::ResetForTests();
-  }
-};
+class ShippedSkin : public ShippedSkinFixture<::testing::TestWithParam<LanguageCase>> {};
 
 TEST_P(ShippedSkin, InstallWindowLayoutOfTheLanguage) {
   const LanguageCase& c = GetParam();

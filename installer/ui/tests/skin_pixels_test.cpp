@@ -10,6 +10,7 @@
 #include "dpi.h"
 #include "message_pump.h"
 #include "paint_manager.h"
+#include "shipped_skin_fixture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -33,21 +34,19 @@ Surface Paint(Toolkit::CPaintManagerUI& pm) {
   return surface;
 }
 
-class ShippedSkinPixels : public ::testing::TestWithParam<int> {
+class ShippedSkinPixels : public ShippedSkinFixture<::testing::TestWithParam<int>> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DisplayAvailable()) << kNoDisplayMessage;
-    Toolkit::CDPI::ResetForTests();
+    ShippedSkinFixture::SetUp();
+    if (HasFatalFailure()) return;
     Toolkit::CDPI::SetAllScale(GetParam());
-    Toolkit::CPaintManagerUI::SetResourcePath(TAVIK_INSTALLER_SKIN_DIR);
     window = new ProbeWindow(L"main_window", true);
     window->CreateMainWindow();
     PumpMessages(100);
   }
   void TearDown() override {
-    if (::IsWindow(*window)) ::DestroyWindow(*window);
-    DiscardQuitMessages();
-    Toolkit::CDPI::ResetForTests();
+    if (window && ::IsWindow(*window)) ::DestroyWindow(*window);
+    ShippedSkinFixture::TearDown();
   }
 
   UITestApp app{L"--lang=en"};
@@ -112,18 +111,7 @@ int InkPixels(const Surface& surface, RECT rc, int skipLeft, uint32_t background
 // The texts of the buttons are drawn, whatever fonts the system has. CTest
 // also runs these cases in a prefix without the skin's face nor a substitute
 // for it (ShippedSkinTextWithoutFontSubstitute).
-class ShippedSkinText : public ::testing::TestWithParam<const wchar_t*> {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(DisplayAvailable()) << kNoDisplayMessage;
-    Toolkit::CDPI::ResetForTests();
-    Toolkit::CPaintManagerUI::SetResourcePath(TAVIK_INSTALLER_SKIN_DIR);
-  }
-  void TearDown() override {
-    DiscardQuitMessages();
-    Toolkit::CDPI::ResetForTests();
-  }
-};
+class ShippedSkinText : public ShippedSkinFixture<::testing::TestWithParam<const wchar_t*>> {};
 
 TEST_P(ShippedSkinText, InstallButtonAndOptionsSwitchShowTheirText) {
   UITestApp app(GetParam());
