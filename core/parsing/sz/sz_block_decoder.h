@@ -22,18 +22,9 @@ extern "C" {
 }
 
 #include "parsing/sz/sz_archive.h"
+#include "parsing/sz/sz_byte_source.h"
 
 namespace Parsing {
-
-// The archive's bytes by position from the start of the input.
-class SzByteSource {
- public:
-  virtual ~SzByteSource() = default;
-  // Reads up to size bytes at offset into data and sets got; got is below
-  // size only at the end of the input. SZ_OK or SZ_ERROR_READ. Called from
-  // the decoding thread; one source may serve several decoders at once.
-  virtual SRes ReadAt(uint64_t offset, Byte* data, size_t size, size_t& got) = 0;
-};
 
 // Receives the items of a block in archive order as they are decoded.
 class SzItemSink {
@@ -53,7 +44,7 @@ class SzItemSink {
 class SzBlockDecoder {
  public:
   // The most bytes one ItemData call gives.
-  static constexpr size_t kChunkSize = size_t{1} << 18;
+  static constexpr size_t kChunkSize = kSzChunkSize;
 
   // archive must be open and outlive the decoder; allocator must outlive it
   // and be safe to call from the decoding thread.

@@ -196,7 +196,7 @@ SRes SzBcj2Stage::Open(const SzBlockPlan& plan, SzStage* const (&inputs)[BCJ2_NU
 }
 
 SRes SzBcj2Stage::Pull(unsigned stream, Piece& piece) {
-  return m_inputs[stream]->Next(SzBlockDecoder::kChunkSize, piece.data, piece.size);
+  return m_inputs[stream]->Next(kSzChunkSize, piece.data, piece.size);
 }
 
 // Gives the decoder more of a stream it ran out of. Call and jump values are

@@ -9,7 +9,7 @@ extern "C" {
 #include <7zTypes.h>
 }
 
-#include "parsing/sz/sz_block_decoder.h"
+#include "parsing/sz/sz_byte_source.h"
 
 namespace Parsing {
 
