@@ -21,7 +21,7 @@ constexpr wchar_t kOverseaProductInfoKey[] = L"Tavik";
 
 void CleanDeprecatedStartItem(const std::wstring& exePath, const CProductConfig& config,
                               const StartItemLogNames& names) {
-  const std::wstring target = InstallUtils::ExtractCommandPath(
+  const std::wstring target = ExtractCommandPath(
       RegReadString(HKEY_CURRENT_USER, kRunKey, kDeprecatedAutoRunValue, L""));
   if (target.empty()) return;
   LogInfo(L"%s Found startup item {Tavik} = \"%s\", %s: \"%s\"", names.step, target.c_str(),
