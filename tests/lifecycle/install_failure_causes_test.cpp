@@ -28,7 +28,8 @@ class InstallFailureCauses : public InProcessInstaller {
   int Install(const std::wstring& root) {
     CInstallConfig config;
     config.m_installDir = root;
-    return InstallUtils::Install(&config, [](int, const std::wstring&) {});
+    return InstallUtils::Install(MakeInstallRequest(*g_app, config),
+                                 [](int, const std::wstring&) {});
   }
   int LogLines(const std::wstring& text) const {
     return CountLinesContaining(InstallerLog(m_profile), Utils::WideToUtf8(text));
@@ -47,34 +48,34 @@ TEST_F(InstallFailureCauses, EachFailedStepLogsTheErrorOfItsOwnCall) {
   } cases[] = {
       {"small archive over a folder",
        [](const std::wstring& root) { CreateFolders(root + L"\\icon.ico"); },
-       InstallUtils::kInstallSmallArchiveFailed,
+       InstallerExit::kInstallSmallArchiveFailed.result,
        L"InstallUtils::Install failed, unzip raw.zip to '|' failed, error=5"},
       {"fallback folder taken by a file",
        [this](const std::wstring&) {
          CreateFolders(m_profile.temp() + L"\\raw.zip");
          WriteText(FallbackDir(), "a file");
        },
-       InstallUtils::kInstallReleaseArchivesFailed,
+       InstallerExit::kInstallReleaseArchivesFailed.result,
        L"/TavikInstTemp' failed, error=183"},
       {"fallback archive over a folder",
        [this](const std::wstring&) {
          CreateFolders(m_profile.temp() + L"\\raw.zip");
          CreateFolders(FallbackDir() + L"\\raw.zip");
        },
-       InstallUtils::kInstallReleaseArchivesFailed,
+       InstallerExit::kInstallReleaseArchivesFailed.result,
        L"InstallUtils::Install release raw.zip to '" + m_profile.roaming() +
            L"\\TavikInstTemp\\' failed, error=5"},
       {"uninstaller over a folder",
        [](const std::wstring& root) { CreateFolders(root + L"\\uninstall.exe.partial"); },
-       InstallUtils::kInstallReleaseUninstallerFailed,
+       InstallerExit::kInstallReleaseUninstallerFailed.result,
        L"InstallUtils::Install failed, release uninstaller to '|\\uninstall.exe' failed, error=5"},
       {"version file over a folder",
        [](const std::wstring& root) { CreateFolders(root + L"\\tavik.ini"); },
-       InstallUtils::kInstallVersionFileFailed,
+       InstallerExit::kInstallVersionFileFailed.result,
        L"InstallUtils::Install failed, write version to '|\\tavik.ini' failed, error=5"},
       {"desktop shortcut over a folder",
        [](const std::wstring&) { CreateFolders(DesktopShortcut()); },
-       InstallUtils::kInstallDesktopShortcutFailed,
+       InstallerExit::kInstallDesktopShortcutFailed.result,
        L"Qorvane3.0.lnk' failed, error=5"},
       // Not a failure: the line is written whatever the outcome, and a delete
       // that worked has no error to show.
