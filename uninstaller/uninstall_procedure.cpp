@@ -204,8 +204,8 @@ void RemoveRootFiles(const CProductConfig& config, const UninstallPaths& paths,
   for (const wchar_t* name : kOldLaunchers) {
     const std::wstring path = Utils::PathJoin(root, name);
     if (!Utils::PathExists(path)) continue;
-    ::DeleteFileW(path.c_str());
-    const int error = static_cast<int>(::GetLastError());
+    // Logged whatever the outcome; the error is 0 when the file is gone.
+    const int error = ::DeleteFileW(path.c_str()) ? 0 : static_cast<int>(::GetLastError());
     LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", path.c_str(), error);
   }
   // Programs an install ended part-way was still writing, and programs an

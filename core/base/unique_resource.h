@@ -171,6 +171,8 @@ class ComApartment {
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
   bool ok() const { return SUCCEEDED(m_hr); }
+  // What CoInitializeEx answered.
+  HRESULT status() const { return m_hr; }
 
  private:
   HRESULT m_hr;

@@ -68,6 +68,8 @@ bool RemoveLink(const std::wstring& path) {
   LogWarn(L"Utils::RemoveLink, '%s' is a link that cannot be removed safely, left in place, "
           L"error=%d",
           link.c_str(), static_cast<int>(error));
+  // Set again after the log line's own file calls, for the caller's report.
+  ::SetLastError(error);
   return false;
 }
 

@@ -18,7 +18,8 @@ bool IsLink(const std::wstring& path);
 // as a reparse point, its tag must say it stands for another name, and only
 // that handle is deleted. Where the system cannot confirm the tag (Wine maps
 // Unix symbolic links to folders that way, and deleting through them deletes
-// the target) the link stays and a warning is logged. True when it is gone.
+// the target) the link stays and a warning is logged. True when it is gone;
+// false with the thread's last error the one the warning names.
 bool RemoveLink(const std::wstring& path);
 
 // Removes directory with everything below it. Read-only files are made

@@ -33,13 +33,27 @@ int ReadFileToString(const std::wstring& path, std::string& out) {
   return static_cast<int>(size);
 }
 
-int WriteStringToFile(const std::wstring& path, const std::string& data) {
+int WriteStringToFile(const std::wstring& path, const std::string& data,
+                      unsigned long* systemError) {
+  unsigned long unused = ERROR_SUCCESS;
+  unsigned long& cause = systemError != nullptr ? *systemError : unused;
+  cause = ERROR_SUCCESS;
+  // The C library's file calls leave the failed system call's error behind.
   UniqueStdioFile file(::_wfopen(path.c_str(), L"wb"));
-  if (!file) return -1;
+  if (!file) {
+    cause = ::GetLastError();
+    return -1;
+  }
   if (data.empty()) return 0;
-  if (std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) return -2;
+  if (std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) {
+    cause = ::GetLastError();
+    return -2;
+  }
   // A buffered write fails only when the bytes reach the disk.
-  if (std::fclose(file.release()) != 0) return -2;
+  if (std::fclose(file.release()) != 0) {
+    cause = ::GetLastError();
+    return -2;
+  }
   return static_cast<int>(data.size());
 }
 

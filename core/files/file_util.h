@@ -13,8 +13,10 @@ int ReadFileToString(const std::wstring& path, std::string& out);
 
 // Creates or truncates the file and writes data. Returns the byte count; 0
 // for empty data (the file is left empty); -1 when it cannot be opened; -2
-// when the write fails.
-int WriteStringToFile(const std::wstring& path, const std::string& data);
+// when the write fails. *systemError (when given) is the system error read
+// right after the open or write that failed, 0 otherwise.
+int WriteStringToFile(const std::wstring& path, const std::string& data,
+                      unsigned long* systemError = nullptr);
 
 // Size of an open stream found by seeking to its end; the position is
 // restored. -1 when the size cannot be found.

@@ -9,8 +9,12 @@ namespace Utils {
 
 bool CreateDirectoryTree(const std::wstring& path) {
   if (path.empty()) return false;
-  ::SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
-  return IsDirectory(path);
+  const int created = ::SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  if (IsDirectory(path)) return true;
+  // The look that found no folder changed the last error: the creation's own
+  // answer says why.
+  ::SetLastError(created != ERROR_SUCCESS ? static_cast<DWORD>(created) : ERROR_PATH_NOT_FOUND);
+  return false;
 }
 
 std::wstring KnownFolderPath(const std::wstring& base, const std::wstring& subPath, bool create) {

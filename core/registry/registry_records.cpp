@@ -19,8 +19,10 @@ std::wstring GetUninstallEntryKey(const std::wstring& uninstallKey) {
   return FormatString(kUninstallKeyFormat, uninstallKey.c_str());
 }
 
-bool SetAutoRun(const std::wstring& valueName, const std::wstring& command) {
-  return RegWriteString(HKEY_CURRENT_USER, kRunKey, valueName, command);
+bool SetAutoRun(const std::wstring& valueName, const std::wstring& command, LSTATUS* status) {
+  const LSTATUS written = TryRegWriteString(HKEY_CURRENT_USER, kRunKey, valueName, command);
+  if (status != nullptr) *status = written;
+  return written == ERROR_SUCCESS;
 }
 
 bool RemoveAutoRun(const std::wstring& valueName) {

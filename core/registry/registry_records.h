@@ -40,8 +40,10 @@ std::wstring GetProductRegistryKey(const CProductConfig& config);
 std::wstring GetUninstallEntryKey(const std::wstring& uninstallKey);
 
 // Writes or deletes the named REG_SZ value of the Run key. The caller passes
-// the command already quoted.
-bool SetAutoRun(const std::wstring& valueName, const std::wstring& command);
+// the command already quoted. *status (when given) is the write's status
+// (TryRegWriteString).
+bool SetAutoRun(const std::wstring& valueName, const std::wstring& command,
+                LSTATUS* status = nullptr);
 bool RemoveAutoRun(const std::wstring& valueName);
 
 // Creates or opens the uninstall entry and writes "UninstallString",

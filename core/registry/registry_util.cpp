@@ -17,15 +17,15 @@ bool ValidTarget(HKEY root, const std::wstring& subKey, const std::wstring& name
   return ValidTarget(root, subKey) && !name.empty();
 }
 
-bool WriteValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD type,
-                const void* data, DWORD bytes) {
+LSTATUS WriteValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD type,
+                   const void* data, DWORD bytes) {
   UniqueRegKey key;
-  if (::RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                        nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
+  const LSTATUS created = ::RegCreateKeyExW(root, subKey.c_str(), 0, nullptr,
+                                            REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                            key.put(), nullptr);
+  if (created != ERROR_SUCCESS) return created;
   return ::RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
-                          bytes) == ERROR_SUCCESS;
+                          bytes);
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name
   return static_cast<int>(value);
 }
 
-std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                           const std::wstring& defaultValue) {
-  if (!ValidTarget(root, subKey, name)) return defaultValue;
+LSTATUS TryRegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                         std::wstring& value) {
+  if (!ValidTarget(root, subKey, name)) return ERROR_INVALID_PARAMETER;
   // Room for the limit and the value's null; one spare character more, never
   // handed to the reader, ends a value that was stored without its null.
   std::vector<wchar_t> buffer(kRegStringLimit + 2, L'\0');
@@ -54,25 +54,37 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
   DWORD bytes = static_cast<DWORD>((kRegStringLimit + 1) * sizeof(wchar_t));
   // RRF_RT_REG_SZ also takes REG_EXPAND_SZ and expands it, as the shell's
   // reader does.
-  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ,
-                     &type, buffer.data(), &bytes) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ)) {
-    return defaultValue;
-  }
-  return std::wstring(buffer.data(), ::wcsnlen(buffer.data(), kRegStringLimit));
+  const LSTATUS status = ::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ, &type,
+                                       buffer.data(), &bytes);
+  if (status != ERROR_SUCCESS) return status;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_UNSUPPORTED_TYPE;
+  value.assign(buffer.data(), ::wcsnlen(buffer.data(), kRegStringLimit));
+  return ERROR_SUCCESS;
+}
+
+std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                           const std::wstring& defaultValue) {
+  std::wstring value;
+  if (TryRegReadString(root, subKey, name, value) != ERROR_SUCCESS) return defaultValue;
+  return value;
 }
 
 bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value) {
   if (!ValidTarget(root, subKey, name)) return false;
   const DWORD data = static_cast<DWORD>(value);
-  return WriteValue(root, subKey, name, REG_DWORD, &data, sizeof(data));
+  return WriteValue(root, subKey, name, REG_DWORD, &data, sizeof(data)) == ERROR_SUCCESS;
+}
+
+LSTATUS TryRegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                          const std::wstring& value) {
+  if (!ValidTarget(root, subKey, name)) return ERROR_INVALID_PARAMETER;
+  const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  return WriteValue(root, subKey, name, REG_SZ, value.c_str(), bytes);
 }
 
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                     const std::wstring& value) {
-  if (!ValidTarget(root, subKey, name)) return false;
-  const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-  return WriteValue(root, subKey, name, REG_SZ, value.c_str(), bytes);
+  return TryRegWriteString(root, subKey, name, value) == ERROR_SUCCESS;
 }
 
 bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& name) {

@@ -22,10 +22,24 @@ int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name
 std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                            const std::wstring& defaultValue);
 
+// Reads the string value as RegReadString does and says why it could not:
+// the registry's own status, ERROR_SUCCESS with value set, otherwise value
+// untouched and, for example, ERROR_FILE_NOT_FOUND (no such key or value),
+// ERROR_UNSUPPORTED_TYPE (a value that is not a string), ERROR_MORE_DATA
+// (longer than kRegStringLimit), ERROR_ACCESS_DENIED; ERROR_INVALID_PARAMETER
+// for a null root, an empty sub-key or an empty name.
+LSTATUS TryRegReadString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                         std::wstring& value);
+
 // Write a REG_DWORD or REG_SZ value, creating missing keys.
 bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value);
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                     const std::wstring& value);
+// RegWriteString with the status of the call that failed (creating the key or
+// setting the value), ERROR_SUCCESS when written, ERROR_INVALID_PARAMETER for
+// an invalid target.
+LSTATUS TryRegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                          const std::wstring& value);
 
 // Deletes one value; false when it does not exist or cannot be deleted.
 bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& name);

@@ -47,11 +47,15 @@ class PropVariant {
   PROPVARIANT m_value;
 };
 
-ComPtr<IShellLinkW> CreateLinkObject() {
+// The shell's link object; null, with *failure (when given) the creation's
+// result, when it cannot be made.
+ComPtr<IShellLinkW> CreateLinkObject(HRESULT* failure = nullptr) {
   ComPtr<IShellLinkW> link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.put_void()))) {
+  const HRESULT created = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_IShellLinkW, link.put_void());
+  if (FAILED(created)) {
     link.reset();
+    if (failure != nullptr) *failure = created;
   }
   return link;
 }
@@ -78,6 +82,26 @@ bool StoreAppId(IShellLinkW* link, const std::wstring& appId) {
 std::wstring WorkingDirectoryOf(const std::wstring& target) {
   const size_t last = target.find_last_of(L"\\/");
   return last == std::wstring::npos ? target : target.substr(0, last);
+}
+
+// CreateShortcut's work: S_OK, or the result of the step that failed.
+HRESULT SaveNewShortcut(const std::wstring& target, const std::wstring& arguments,
+                        const std::wstring& lnkPath, const wchar_t* iconPath,
+                        const wchar_t* appId) {
+  ComApartment com;
+  if (!com.ok()) return com.status();
+  HRESULT result = E_FAIL;
+  ComPtr<IShellLinkW> link = CreateLinkObject(&result);
+  if (!link) return result;
+  link->SetPath(target.c_str());
+  link->SetWorkingDirectory(WorkingDirectoryOf(target).c_str());
+  link->SetArguments(arguments.c_str());
+  if (iconPath != nullptr) link->SetIconLocation(iconPath, 0);
+  if (appId != nullptr && *appId != L'\0') StoreAppId(link.get(), appId);
+  ComPtr<IPersistFile> file;
+  result = link->QueryInterface(IID_IPersistFile, file.put_void());
+  if (FAILED(result)) return result;
+  return file->Save(lnkPath.c_str(), FALSE);
 }
 
 }  // namespace
@@ -108,19 +132,11 @@ bool ReadShortcut(const std::wstring& path, CShortcutInfo& info) {
 }
 
 bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
-                    const std::wstring& lnkPath, const wchar_t* iconPath, const wchar_t* appId) {
-  ComApartment com;
-  if (!com.ok()) return false;
-  ComPtr<IShellLinkW> link = CreateLinkObject();
-  if (!link) return false;
-  link->SetPath(target.c_str());
-  link->SetWorkingDirectory(WorkingDirectoryOf(target).c_str());
-  link->SetArguments(arguments.c_str());
-  if (iconPath != nullptr) link->SetIconLocation(iconPath, 0);
-  if (appId != nullptr && *appId != L'\0') StoreAppId(link.get(), appId);
-  ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return false;
-  return SUCCEEDED(file->Save(lnkPath.c_str(), FALSE));
+                    const std::wstring& lnkPath, const wchar_t* iconPath, const wchar_t* appId,
+                    long* failure) {
+  const HRESULT result = SaveNewShortcut(target, arguments, lnkPath, iconPath, appId);
+  if (failure != nullptr) *failure = SUCCEEDED(result) ? S_OK : result;
+  return SUCCEEDED(result);
 }
 
 bool UpdateShortcut(const std::wstring& lnkPath, const std::wstring& target,

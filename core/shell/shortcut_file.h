@@ -28,8 +28,11 @@ bool ReadShortcut(const std::wstring& path, CShortcutInfo& info);
 // icon (index 0) when iconPath is given, and appId through the property store
 // when given and not empty (a failure there is ignored). The folder must
 // exist. Initialises COM for the call itself; true when the link was saved.
+// *failure (when given) is the HRESULT of the step that failed (COM's start,
+// the link object, its file interface, the save), S_OK on success.
 bool CreateShortcut(const std::wstring& target, const std::wstring& arguments,
-                    const std::wstring& lnkPath, const wchar_t* iconPath, const wchar_t* appId);
+                    const std::wstring& lnkPath, const wchar_t* iconPath, const wchar_t* appId,
+                    long* failure = nullptr);
 
 // Loads the existing link at lnkPath and changes only the parts given
 // non-empty, in this order: icon location (iconPath with iconIndex), target,

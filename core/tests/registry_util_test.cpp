@@ -70,6 +70,56 @@ TEST(Registry, StringsUpToTheLimitAreReadWhole) {
             std::wstring(windows) + L"\\notepad.exe");
 }
 
+TEST(Registry, TryReadSaysWhyAValueCannotBeRead) {
+  ScopedRegistryKey sandbox(L"reg");
+  const std::wstring sub = sandbox.path();
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Text", L"read"));
+  ASSERT_TRUE(Utils::RegWriteDword(HKEY_CURRENT_USER, sub, L"Number", 5));
+  ASSERT_TRUE(Utils::RegWriteString(HKEY_CURRENT_USER, sub, L"Longer",
+                                    std::wstring(Utils::kRegStringLimit + 1, L'x')));
+  const struct {
+    const char* name;
+    HKEY root;
+    std::wstring subKey;
+    std::wstring value;
+    LSTATUS status;
+  } cases[] = {
+      {"a string", HKEY_CURRENT_USER, sub, L"Text", ERROR_SUCCESS},
+      {"missing value", HKEY_CURRENT_USER, sub, L"Missing", ERROR_FILE_NOT_FOUND},
+      {"missing key", HKEY_CURRENT_USER, sandbox / L"NoKey", L"Text", ERROR_FILE_NOT_FOUND},
+      {"a number", HKEY_CURRENT_USER, sub, L"Number", ERROR_UNSUPPORTED_TYPE},
+      {"too long", HKEY_CURRENT_USER, sub, L"Longer", ERROR_MORE_DATA},
+      {"empty name", HKEY_CURRENT_USER, sub, L"", ERROR_INVALID_PARAMETER},
+      {"no root", nullptr, sub, L"Text", ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring value = L"untouched";
+    EXPECT_EQ(Utils::TryRegReadString(c.root, c.subKey, c.value, value), c.status);
+    EXPECT_EQ(value, c.status == ERROR_SUCCESS ? L"read" : L"untouched");
+  }
+}
+
+TEST(Registry, TryWriteGivesTheStatusOfTheCallThatFailed) {
+  ScopedRegistryKey sandbox(L"reg");
+  // Below a volatile key the registry refuses to create a lasting one.
+  Utils::UniqueRegKey volatileKey;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (sandbox / L"Volatile").c_str(), 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, volatileKey.put(),
+                              nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Utils::TryRegWriteString(HKEY_CURRENT_USER, sandbox / L"Volatile\\Lasting", L"Name",
+                                     L"x"),
+            ERROR_CHILD_MUST_BE_VOLATILE);
+  EXPECT_FALSE(Utils::RegWriteString(HKEY_CURRENT_USER, sandbox / L"Volatile\\Lasting", L"Name",
+                                     L"x"));
+  EXPECT_EQ(Utils::TryRegWriteString(HKEY_CURRENT_USER, sandbox / L"Volatile", L"Name", L"x"),
+            ERROR_SUCCESS);
+  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, sandbox / L"Volatile", L"Name").text, L"x");
+  EXPECT_EQ(Utils::TryRegWriteString(HKEY_CURRENT_USER, sandbox.path(), L"", L"x"),
+            ERROR_INVALID_PARAMETER);
+}
+
 TEST(Registry, RemoveValueAndWholeKey) {
   ScopedRegistryKey sandbox(L"reg");
   const std::wstring sub = sandbox / L"tree";

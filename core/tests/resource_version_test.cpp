@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "file_test_util.h"
+#include "files/directory_util.h"
 #include "files/file_version_info.h"
 #include "base/path_util.h"
 #include "app/resource_util.h"
@@ -68,6 +69,37 @@ TEST(ExtractResource, FailureCodesLeaveAnEmptyFileBehind) {
   EXPECT_EQ(Utils::ExtractResourceToFile(Self(), kPayloadResource, L"BIN",
                                          dir / L"no\\such\\dir\\out.bin"),
             -1);
+}
+
+TEST(ExtractResource, FailuresCarryTheErrorOfTheCallThatFailed) {
+  ScopedTempDir dir(L"res");
+  ASSERT_TRUE(Utils::EnsureDirectory(dir / L"folder", false));
+  const struct {
+    const char* name;
+    WORD id;
+    std::wstring path;
+    int result;
+    DWORD error;
+  } cases[] = {
+      {"written", kPayloadResource, dir / L"out.bin", 0, ERROR_SUCCESS},
+      {"missing folder", kPayloadResource, dir / L"no\\such\\dir\\out.bin", -1,
+       ERROR_PATH_NOT_FOUND},
+      {"a folder in the file's place", kPayloadResource, dir / L"folder", -1, ERROR_ACCESS_DENIED},
+      {"no such resource", kMissingResource, dir / L"missing.bin", -2,
+       ERROR_RESOURCE_NAME_NOT_FOUND},
+      {"empty resource", kEmptyResource, dir / L"empty.bin", -4, ERROR_INVALID_DATA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWORD error = 12345;
+    EXPECT_EQ(Utils::ExtractResourceToFile(Self(), c.id, L"BIN", c.path, &error), c.result);
+    EXPECT_EQ(error, c.error);
+    // The thread's last error says the same after a failure, although the
+    // file was closed since.
+    if (c.result != 0) {
+      EXPECT_EQ(::GetLastError(), c.error);
+    }
+  }
 }
 
 TEST(FileVersion, ReadsTheFirstTranslationsTable) {

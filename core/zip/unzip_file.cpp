@@ -45,9 +45,12 @@ void LogRefusal(const wchar_t* function, const std::wstring& what) {
 }
 
 // Extracts every entry of an open archive; the shared part of both entries.
+// *systemError is set before a failure is reported.
 bool ExtractAll(const wchar_t* function, HZIP zip, const std::wstring& destDir,
-                const ProgressCallback& report, int progressFrom, int progressTo) {
-  auto fail = [&report](const std::wstring& text) {
+                const ProgressCallback& report, int progressFrom, int progressTo,
+                DWORD* systemError) {
+  auto fail = [&report, systemError](const std::wstring& text, DWORD error = ERROR_SUCCESS) {
+    *systemError = error;
     report(-1, text);
     return false;
   };
@@ -55,19 +58,21 @@ bool ExtractAll(const wchar_t* function, HZIP zip, const std::wstring& destDir,
   if (!EnsureDirectory(destDir, false)) {
     const DWORD error = ::GetLastError();
     return fail(FormatString(L"create target dir failed,path='%s', error=%d", destDir.c_str(),
-                             static_cast<int>(error)));
+                             static_cast<int>(error)),
+                error);
   }
   if (::SetUnzipBaseDir(zip, destDir.c_str()) != kZipOk) {
     const DWORD error = ::GetLastError();
     LogRefusal(function, L"the destination '" + destDir + L"'");
     return fail(FormatString(L"SetUnzipBaseDir '%s' failed, error=%d", destDir.c_str(),
-                             static_cast<int>(error)));
+                             static_cast<int>(error)),
+                error);
   }
   ZipEntry entry;
   if (::GetZipItem(zip, -1, entry) != kZipOk) {
     const DWORD error = ::GetLastError();
     LogRefusal(function, L"the entry count");
-    return fail(FormatString(L"GetZipItem -1 failed, error=%d", static_cast<int>(error)));
+    return fail(FormatString(L"GetZipItem -1 failed, error=%d", static_cast<int>(error)), error);
   }
   const int count = entry.m_index;
   if (count <= 0) {
@@ -81,7 +86,8 @@ bool ExtractAll(const wchar_t* function, HZIP zip, const std::wstring& destDir,
     if (::GetZipItem(zip, i, entry) != kZipOk) {
       const DWORD error = ::GetLastError();
       LogRefusal(function, FormatString(L"entry %d", i));
-      return fail(FormatString(L"GetZipItem %d failed, error=%d", i, static_cast<int>(error)));
+      return fail(FormatString(L"GetZipItem %d failed, error=%d", i, static_cast<int>(error)),
+                  error);
     }
     // Written under such a name, the data would go to a device (CON, NUL, ...)
     // or a stream of another file, not to a file of its own: refused whatever
@@ -101,11 +107,13 @@ bool ExtractAll(const wchar_t* function, HZIP zip, const std::wstring& destDir,
       if (entry.m_uncompressedSize > 0 || !IsAlreadyInPlace(destDir, entry)) {
         LogRefusal(function, L"entry '" + entry.m_name + L"'");
         return fail(FormatString(L"UnzipItem '%s' failed, error=%d", entry.m_name.c_str(),
-                                 static_cast<int>(error)));
+                                 static_cast<int>(error)),
+                    error);
       }
     }
     report((std::min)(progressFrom + static_cast<int>(i * step), progressTo - 1), L"");
   }
+  *systemError = ERROR_SUCCESS;
   report(progressTo, L"");
   return true;
 }
@@ -118,44 +126,54 @@ ProgressCallback OrNothing(const ProgressCallback& callback) {
 }  // namespace
 
 bool UnzipFile(const std::wstring& zipPath, const std::wstring& destDir,
-               const ProgressCallback& callback, int progressFrom, int progressTo) {
+               const ProgressCallback& callback, int progressFrom, int progressTo,
+               DWORD* systemError) {
   const ProgressCallback report = OrNothing(callback);
+  DWORD unused = ERROR_SUCCESS;
+  DWORD& cause = systemError != nullptr ? *systemError : unused;
+  cause = ERROR_SUCCESS;
   if (zipPath.empty()) {
     report(-1, FormatString(L"empty path, zipPath='%s'", zipPath.c_str()));
     return false;
   }
   if (::GetFileAttributesW(zipPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    cause = ::GetLastError();
     report(-1, FormatString(L"zip not found, path='%s'", zipPath.c_str()));
     return false;
   }
   UniqueZip zip(::OpenZip(zipPath.c_str(), nullptr));
   if (!zip) {
-    const DWORD error = ::GetLastError();
+    cause = ::GetLastError();
     LogRefusal(L"Utils::UnzipFile", L"'" + zipPath + L"'");
     report(-1, FormatString(L"OpenZip '%s' failed, error=%d", zipPath.c_str(),
-                            static_cast<int>(error)));
+                            static_cast<int>(cause)));
     return false;
   }
-  return ExtractAll(L"Utils::UnzipFile", zip.get(), destDir, report, progressFrom, progressTo);
+  return ExtractAll(L"Utils::UnzipFile", zip.get(), destDir, report, progressFrom, progressTo,
+                    &cause);
 }
 
 bool UnzipHandle(HANDLE file, const std::wstring& destDir, const ProgressCallback& callback,
-                 int progressFrom, int progressTo) {
+                 int progressFrom, int progressTo, DWORD* systemError) {
   const ProgressCallback report = OrNothing(callback);
+  DWORD unused = ERROR_SUCCESS;
+  DWORD& cause = systemError != nullptr ? *systemError : unused;
+  cause = ERROR_SUCCESS;
   if (file == INVALID_HANDLE_VALUE) {
     report(-1, L"invalid file handle");
     return false;
   }
   UniqueZip zip(::OpenZipHandle(file, nullptr));
   if (!zip) {
-    const DWORD error = ::GetLastError();
+    cause = ::GetLastError();
     LogRefusal(L"Utils::UnzipHandle", L"the archive");
     report(-1, FormatString(L"OpenZipHandle '0x%08x' failed, error=%d",
                             static_cast<unsigned>(reinterpret_cast<uintptr_t>(file)),
-                            static_cast<int>(error)));
+                            static_cast<int>(cause)));
     return false;
   }
-  return ExtractAll(L"Utils::UnzipHandle", zip.get(), destDir, report, progressFrom, progressTo);
+  return ExtractAll(L"Utils::UnzipHandle", zip.get(), destDir, report, progressFrom, progressTo,
+                    &cause);
 }
 
 }  // namespace Utils

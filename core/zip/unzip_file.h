@@ -18,11 +18,15 @@ namespace Utils {
 // whose data fails its CRC-32 or size check is a failure, and so is an entry
 // that cannot be written, empty or not, unless it is an empty one already in
 // place (its folder exists, or its target is an empty file). Returns true when
-// every entry was extracted. callback may be empty.
+// every entry was extracted. callback may be empty. *systemError (when given)
+// receives the system error of the call that failed, read where it failed
+// (the report and its log lines come after it), or 0 on success and when the
+// failure has no system cause (damaged data, a refused name, an empty path).
 bool UnzipFile(const std::wstring& zipPath, const std::wstring& destDir,
-               const ProgressCallback& callback, int progressFrom, int progressTo);
+               const ProgressCallback& callback, int progressFrom, int progressTo,
+               DWORD* systemError = nullptr);
 // file is borrowed and stays open.
 bool UnzipHandle(HANDLE file, const std::wstring& destDir, const ProgressCallback& callback,
-                 int progressFrom, int progressTo);
+                 int progressFrom, int progressTo, DWORD* systemError = nullptr);
 
 }  // namespace Utils

@@ -60,10 +60,11 @@ std::vector<CUserProfileInfo> EnumAllUsersRegistry() {
     return profiles;
   }
   for (const std::wstring& sid : EnumRegSubKeys(list.get())) {
-    const std::wstring dir = Utils::RegReadString(list.get(), sid, L"ProfileImagePath", L"");
-    if (dir.empty()) {
+    std::wstring dir;
+    const LSTATUS read = Utils::TryRegReadString(list.get(), sid, L"ProfileImagePath", dir);
+    if (read != ERROR_SUCCESS || dir.empty()) {
       LogError(L"EnumAllUsersRegistry, ReadRegString ProfileImagePath failed, sid=%s, error=%d",
-               sid.c_str(), LastError());
+               sid.c_str(), static_cast<int>(read));
       continue;
     }
     CUserProfileInfo profile;

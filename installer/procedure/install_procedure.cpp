@@ -49,43 +49,53 @@ constexpr wchar_t kStagingSuffix[] = L".tmp";
 
 int LastError() { return static_cast<int>(::GetLastError()); }
 
+// The Windows error an HRESULT carries (HRESULT_FROM_WIN32), or the HRESULT
+// itself when it carries none, as the log lines print errors.
+int ErrorOf(HRESULT result) {
+  return HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result)
+                                                   : static_cast<int>(result);
+}
+
 bool Exists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path) {
-  return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path);
+// ExtractResourceToFile's results; *error the system error of the call that
+// failed.
+int ReleaseResource(WORD id, const wchar_t* type, const std::wstring& path, DWORD* error) {
+  return Utils::ExtractResourceToFile(::GetModuleHandleW(nullptr), id, type, path, error);
 }
 
 // Puts partial in path's place. A program that runs (the uninstaller asking
 // its question, say) cannot be replaced, but it can be renamed: it is moved
 // aside under a parked name, deleted by a later run once it has ended.
-bool RenameIntoPlace(const std::wstring& partial, const std::wstring& path) {
+// Returns ERROR_SUCCESS or the error of the move that failed.
+DWORD RenameIntoPlace(const std::wstring& partial, const std::wstring& path) {
   constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (::MoveFileExW(partial.c_str(), path.c_str(), kFlags)) return true;
+  if (::MoveFileExW(partial.c_str(), path.c_str(), kFlags)) return ERROR_SUCCESS;
   const DWORD error = ::GetLastError();
-  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
   const std::wstring aside = Utils::MakeParkedName(path);
   LogWarn(L"InstallUtils::Install warn, '%s' is in use, error=%d, moved aside to '%s'",
           path.c_str(), static_cast<int>(error), aside.c_str());
-  if (!::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
-  return ::MoveFileExW(partial.c_str(), path.c_str(), kFlags) != FALSE;
+  if (!::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return ::GetLastError();
+  if (!::MoveFileExW(partial.c_str(), path.c_str(), kFlags)) return ::GetLastError();
+  return ERROR_SUCCESS;
 }
 
 // A program is written beside its place and then renamed over it, so that a
 // run ended part-way leaves the old program or the new one, never a part of
-// one. ReleaseResource's results, and -8 when the rename fails; the last
-// error is the failed call's.
-int ReleaseProgram(WORD id, const std::wstring& path) {
+// one. ReleaseResource's results, and -8 when the rename fails; *error the
+// system error of the call that failed.
+int ReleaseProgram(WORD id, const std::wstring& path, DWORD* error) {
   Utils::DeleteParkedFilesOf(path);
   const std::wstring partial = path + Utils::kPartialFileSuffix;
-  int result = ReleaseResource(id, L"BIN", partial);
-  if (result == 0 && !RenameIntoPlace(partial, path)) result = -8;
-  if (result != 0) {
-    const DWORD error = ::GetLastError();
-    ::DeleteFileW(partial.c_str());
-    ::SetLastError(error);
+  int result = ReleaseResource(id, L"BIN", partial, error);
+  if (result == 0) {
+    *error = RenameIntoPlace(partial, path);
+    if (*error != ERROR_SUCCESS) result = -8;
   }
+  if (result != 0) ::DeleteFileW(partial.c_str());
   return result;
 }
 
@@ -118,9 +128,10 @@ class ReleasedArchives {
   ReleasedArchives& operator=(const ReleasedArchives&) = delete;
 
   // Writes the resource to path, which is removed later even if the write fails part-way.
-  int Release(WORD id, const std::wstring& path) {
+  // ReleaseResource's results and error.
+  int Release(WORD id, const std::wstring& path, DWORD* error = nullptr) {
     m_files.push_back(path);
-    return ReleaseResource(id, L"ZIP", path);
+    return ReleaseResource(id, L"ZIP", path, error);
   }
   void SetFolder(const std::wstring& folder) { m_folder = folder; }
 
@@ -238,21 +249,24 @@ int InstallRun::ReleaseArchives() {
           m_temp.c_str(), m_appData.c_str());
   m_archiveDir = Utils::GetAppDataPath(L"TavikInstTemp", true);
   if (m_archiveDir.empty()) {
+    // The folder's creation leaves its error (known_folders.h).
+    const int created = LastError();
     LogError(L"InstallUtils::Install failed, create fallback dir '%s/TavikInstTemp' failed, "
              L"error=%d",
-             m_appData.c_str(), LastError());
+             m_appData.c_str(), created);
     return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   m_released.SetFolder(m_archiveDir);
-  if (m_released.Release(kIconArchiveResourceId, m_archiveDir + L"raw.zip") != 0) {
+  DWORD error = ERROR_SUCCESS;
+  if (m_released.Release(kIconArchiveResourceId, m_archiveDir + L"raw.zip", &error) != 0) {
     LogError(L"InstallUtils::Install release raw.zip to '%s' failed, error=%d",
-             m_archiveDir.c_str(), LastError());
+             m_archiveDir.c_str(), static_cast<int>(error));
     return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   if (!m_reuseUnzipped &&
-      m_released.Release(kPayloadResourceId, m_archiveDir + L"tavik.zip") != 0) {
+      m_released.Release(kPayloadResourceId, m_archiveDir + L"tavik.zip", &error) != 0) {
     LogError(L"InstallUtils::Install failed, release tavik.zip to '%s' failed, error=%d",
-             m_archiveDir.c_str(), LastError());
+             m_archiveDir.c_str(), static_cast<int>(error));
     return Fail(InstallerExit::kInstallReleaseArchivesFailed);
   }
   return kInstallOk;
@@ -274,16 +288,15 @@ int InstallRun::FillVersionDirectory() {
   RemoveUnfinishedVersionDirs(staging);
   const std::wstring archive = m_archiveDir + L"tavik.zip";
   LogInfo(L"InstallUtils::Install unzip '%s' to '%s'", archive.c_str(), staging.c_str());
-  // The 7z extraction's writers run on threads of their own: the error of
-  // the call that failed comes back with the result, not in this thread's
-  // last error.
+  // The error of the call that failed comes back with the result: the 7z
+  // extraction's writers run on threads of their own, and both report the
+  // failure (the window, the log) after it.
   unsigned long error = 0;
   bool extracted = false;
   if (Utils::Is7zFile(archive)) {
     extracted = Un7zFile(archive, staging, m_callback, 20, 90, &error);
   } else {
-    extracted = Utils::UnzipFile(archive, staging, m_callback, 20, 90);
-    error = ::GetLastError();
+    extracted = Utils::UnzipFile(archive, staging, m_callback, 20, 90, &error);
   }
   if (!extracted) {
     LogError(L"InstallUtils::Install failed, unzip tavik.zip to '%s' failed, error=%d",
@@ -333,8 +346,9 @@ void InstallRun::RenameMainExecutable() {
   const std::wstring mainExe = Utils::PathJoin(m_versionDir, m_product.m_exeFileName);
   LogInfo(L"InstallUtils::Install rename main exe '%s' to '%s", found.c_str(), mainExe.c_str());
   if (!::MoveFileExW(found.c_str(), mainExe.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const int error = LastError();
     LogError(L"InstallUtils::Install failed, MoveFileExW '%s'->'%s' failed, error=%d",
-             found.c_str(), mainExe.c_str(), LastError());
+             found.c_str(), mainExe.c_str(), error);
   }
 }
 
@@ -343,8 +357,9 @@ void InstallRun::DeleteOldLaunchers() {
     if (_wcsicmp(name, m_product.m_exeFileName.c_str()) == 0) continue;
     const std::wstring old = Utils::PathJoin(m_root, name);
     if (!Exists(old)) continue;
-    ::DeleteFileW(old.c_str());
-    LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", old.c_str(), LastError());
+    // Logged whatever the outcome; the error is 0 when the file is gone.
+    const int error = ::DeleteFileW(old.c_str()) ? 0 : LastError();
+    LogInfo(L"InstallUtils::Install delete old agent exe '%s, error=%d", old.c_str(), error);
   }
 }
 
@@ -355,9 +370,11 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
   if (Chosen(&CInstallConfig::m_createDesktopShortcut) || anyRemoved) {
     const std::wstring link = Utils::GetDesktopShortcutPath(productName);
     LogInfo(L"InstallUtils::Install create desktop icon %s", link.c_str());
-    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
+    HRESULT failure = S_OK;
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str(),
+                               &failure)) {
       LogError(L"InstallUtils::Install failed, create desktop icon '%s' failed, error=%d",
-               link.c_str(), LastError());
+               link.c_str(), ErrorOf(failure));
       *result = Fail(InstallerExit::kInstallDesktopShortcutFailed);
       return false;
     }
@@ -367,9 +384,11 @@ bool InstallRun::CreateShortcuts(bool anyRemoved, int* result) {
   if (Chosen(&CInstallConfig::m_createStartMenuShortcut) || anyRemoved) {
     const std::wstring link = Utils::GetStartMenuShortcutPath(productName);
     LogInfo(L"InstallUtils::Install create start menu %s", link.c_str());
-    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str())) {
+    HRESULT failure = S_OK;
+    if (!Utils::CreateShortcut(m_launcher, L"", link, m_icon.c_str(), m_appUserModelId.c_str(),
+                               &failure)) {
       LogWarn(L"InstallUtils::Install warn, create start menu '%s' failed, error=%d",
-              link.c_str(), LastError());
+              link.c_str(), ErrorOf(failure));
     }
   }
   return true;
@@ -386,13 +405,15 @@ void InstallRun::WriteRecords() {
       {L"Version", m_product.m_productVersion},
       {L"DataDir", dataDir},
   };
-  bool allWritten = true;
+  // Every value is tried; the first failure's status is the one logged.
+  LSTATUS firstFailure = ERROR_SUCCESS;
   for (const auto& [name, value] : values) {
-    allWritten = Utils::RegWriteString(HKEY_CURRENT_USER, productKey, name, value) && allWritten;
+    const LSTATUS status = Utils::TryRegWriteString(HKEY_CURRENT_USER, productKey, name, value);
+    if (firstFailure == ERROR_SUCCESS) firstFailure = status;
   }
-  if (!allWritten) {
+  if (firstFailure != ERROR_SUCCESS) {
     LogWarn(L"InstallUtils::Install warn, save info to reg 'HKEY_CURRENT_USER\\%s' failed, error=%d",
-            productKey.c_str(), LastError());
+            productKey.c_str(), static_cast<int>(firstFailure));
   }
 
   if (Chosen(&CInstallConfig::m_addUninstallEntry)) {
@@ -418,9 +439,10 @@ void InstallRun::WriteRecords() {
   }
   if (Chosen(&CInstallConfig::m_autoRun)) {
     LogInfo(L"InstallUtils::Install add auto run item %s", m_product.m_autolaunchKey.c_str());
-    if (!Utils::SetAutoRun(m_product.m_autolaunchKey, L"\"" + m_launcher + L"\"")) {
+    LSTATUS status = ERROR_SUCCESS;
+    if (!Utils::SetAutoRun(m_product.m_autolaunchKey, L"\"" + m_launcher + L"\"", &status)) {
       LogWarn(L"InstallUtils::Install warn, add auto run item %s failed, error=%d",
-              m_product.m_autolaunchKey.c_str(), LastError());
+              m_product.m_autolaunchKey.c_str(), static_cast<int>(status));
     }
   }
 }
@@ -477,9 +499,10 @@ int InstallRun::Run() {
   if (int result = ReleaseArchives(); result != kInstallOk) return result;
 
   Report(18);
-  if (!Utils::UnzipFile(m_archiveDir + L"raw.zip", m_root, ProgressCallback(), 0, 100)) {
+  DWORD error = ERROR_SUCCESS;
+  if (!Utils::UnzipFile(m_archiveDir + L"raw.zip", m_root, ProgressCallback(), 0, 100, &error)) {
     LogError(L"InstallUtils::Install failed, unzip raw.zip to '%s' failed, error=%d",
-             m_root.c_str(), LastError());
+             m_root.c_str(), static_cast<int>(error));
     return Fail(InstallerExit::kInstallSmallArchiveFailed);
   }
   Report(20);
@@ -491,9 +514,9 @@ int InstallRun::Run() {
   Report(92);
   Report(94);
   LogInfo(L"InstallUtils::Install release uninstaller to '%s", m_uninstaller.c_str());
-  if (ReleaseProgram(kUninstallerResourceId, m_uninstaller) != 0) {
+  if (ReleaseProgram(kUninstallerResourceId, m_uninstaller, &error) != 0) {
     LogError(L"InstallUtils::Install failed, release uninstaller to '%s' failed, error=%d",
-             m_uninstaller.c_str(), LastError());
+             m_uninstaller.c_str(), static_cast<int>(error));
     return Fail(InstallerExit::kInstallReleaseUninstallerFailed);
   }
 
@@ -502,9 +525,9 @@ int InstallRun::Run() {
   Report(97);
   DeleteOldLaunchers();
   LogInfo(L"InstallUtils::Install release agent to '%s", m_launcher.c_str());
-  if (ReleaseProgram(kLauncherResourceId, m_launcher) != 0) {
+  if (ReleaseProgram(kLauncherResourceId, m_launcher, &error) != 0) {
     LogError(L"InstallUtils::Install failed, release '%s' failed, error=%d", m_launcher.c_str(),
-             LastError());
+             static_cast<int>(error));
     return Fail(InstallerExit::kInstallReleaseLauncherFailed);
   }
 
@@ -515,9 +538,9 @@ int InstallRun::Run() {
   ::DeleteFileW(versionFile.c_str());
   ::DeleteFileW(Utils::PathJoin(m_root, m_product.m_productNameEn + L".ini").c_str());
   LogInfo(L"InstallUtils::Install write version to '%s", versionFile.c_str());
-  if (Utils::WriteStringToFile(versionFile, Utils::WideToUtf8(m_versionName)) <= 0) {
+  if (Utils::WriteStringToFile(versionFile, Utils::WideToUtf8(m_versionName), &error) <= 0) {
     LogError(L"InstallUtils::Install failed, write version to '%s' failed, error=%d",
-             versionFile.c_str(), LastError());
+             versionFile.c_str(), static_cast<int>(error));
     return Fail(InstallerExit::kInstallVersionFileFailed);
   }
 
