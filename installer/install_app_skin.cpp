@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "dpi.h"
+#include "app/resource_util.h"
 #include "base/format.h"
-#include "install_app.h"
 #include "base/log.h"
+#include "dpi.h"
+#include "install_app.h"
 #include "log_sink.h"
 #include "paint_manager.h"
-#include "app/resource_util.h"
 #include "ui_options.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "toolkit_library_loader.h"
 
-#include "base/log.h"
 #include "app/os_version.h"
 #include "app/safe_library.h"
+#include "base/log.h"
 
 namespace InstallUtils {
 

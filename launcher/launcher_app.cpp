@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "install/delete_data_task.h"
-#include "files/directory_util.h"
-#include "error_box.h"
 #include "base/format.h"
-#include "install/install_lock.h"
-#include "files/known_folders.h"
 #include "base/log.h"
-#include "network_check.h"
 #include "base/path_util.h"
 #include "base/time_util.h"
 #include "base/unique_resource.h"
+#include "error_box.h"
+#include "files/directory_util.h"
+#include "files/known_folders.h"
+#include "install/delete_data_task.h"
+#include "install/install_lock.h"
 #include "install/version_dirs.h"
+#include "network_check.h"
 
 CLauncherApp* g_launcherApp = nullptr;
 

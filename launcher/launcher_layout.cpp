@@ -4,11 +4,11 @@
 
 #include <cwchar>
 
-#include "files/directory_util.h"
-#include "launcher_app.h"
 #include "base/log.h"
-#include "install/parked_dirs.h"
 #include "base/path_util.h"
+#include "files/directory_util.h"
+#include "install/parked_dirs.h"
+#include "launcher_app.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
 #include "files/directory_util.h"
 #include "files/file_util.h"
 #include "install/install_layout.h"
-#include "launcher_app.h"
-#include "base/log.h"
 #include "install/parked_dirs.h"
-#include "base/path_util.h"
-#include "base/string_util.h"
-#include "install/version_dirs.h"
 #include "install/start_item_cleanup.h"
+#include "install/version_dirs.h"
+#include "launcher_app.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "files/known_folders.h"
-#include "launcher_app.h"
 #include "base/log.h"
 #include "base/path_util.h"
-#include "shell/shortcut_file.h"
-#include "shell/shortcut_finder.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
+#include "files/known_folders.h"
+#include "launcher_app.h"
+#include "shell/shortcut_file.h"
+#include "shell/shortcut_finder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
+#include "base/unique_resource.h"
 #include "system_library.h"
 #include "ui_types.h"
-#include "base/unique_resource.h"
 
 namespace Toolkit {
 

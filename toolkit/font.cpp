@@ -3,10 +3,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "gdiplus_session.h"
 #include "log_sink.h"
 #include "ui_types.h"
-#include "base/unique_resource.h"
 
 namespace Toolkit {
 

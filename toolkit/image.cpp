@@ -2,10 +2,10 @@
 
 #include <shlwapi.h>
 
+#include "base/unique_resource.h"
 #include "current_skin.h"
 #include "gdiplus_session.h"
 #include "ui_types.h"
-#include "base/unique_resource.h"
 
 namespace Toolkit {
 

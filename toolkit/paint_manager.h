@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "accessible_host.h"
+#include "base/unique_resource.h"
 #include "control.h"
 #include "control_host.h"
 #include "font.h"
@@ -26,7 +27,6 @@
 #include "image.h"
 #include "notify.h"
 #include "skin_source.h"
-#include "base/unique_resource.h"
 
 namespace Toolkit {
 

@@ -6,8 +6,8 @@
 #include <xmllite.h>
 
 #include "base/format.h"
-#include "system_library.h"
 #include "base/unique_resource.h"
+#include "system_library.h"
 
 namespace Toolkit {
 

@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "base/parsing_bridge.h"
 #include "base/format.h"
-#include "files/known_folders.h"
+#include "base/parsing_bridge.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
+#include "files/known_folders.h"
 
 namespace UninstallUtils {
 

@@ -2,11 +2,11 @@
 
 #include <cwctype>
 
-#include "copied_uninstaller.h"
 #include "base/format.h"
 #include "base/log.h"
-#include "parent_process.h"
 #include "base/path_util.h"
+#include "copied_uninstaller.h"
+#include "parent_process.h"
 
 namespace UninstallUtils {
 namespace {

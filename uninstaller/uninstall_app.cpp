@@ -2,19 +2,19 @@
 
 #include <windows.h>
 
-#include "files/canonical_path.h"
-#include "copied_uninstaller.h"
-#include "copy_handover.h"
-#include "exit_codes.h"
+#include "app/usage_request.h"
 #include "base/format.h"
-#include "install/install_layout.h"
-#include "install/install_lock.h"
-#include "files/known_folders.h"
 #include "base/log.h"
 #include "base/path_util.h"
 #include "base/time_util.h"
+#include "copied_uninstaller.h"
+#include "copy_handover.h"
+#include "exit_codes.h"
+#include "files/canonical_path.h"
+#include "files/known_folders.h"
+#include "install/install_layout.h"
+#include "install/install_lock.h"
 #include "uninstall_procedure.h"
-#include "app/usage_request.h"
 #include "usage_text.h"
 
 CUninstallApp* g_uninstallApp = nullptr;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "install/lock_holders.h"
 #include "base/path_util.h"
-#include "process/system_handles.h"
 #include "base/unique_resource.h"
+#include "install/lock_holders.h"
+#include "process/system_handles.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/app.h"
 
-#include "base/format.h"
-#include "base/log.h"
-#include "parsing/ui_documents.h"
-#include "base/path_util.h"
 #include "app/resource_util.h"
 #include "app/startup.h"
-#include "base/string_util.h"
+#include "base/format.h"
+#include "base/log.h"
 #include "base/parsing_bridge.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
+#include "parsing/ui_documents.h"
 
 CTavikApp* g_app = nullptr;
 

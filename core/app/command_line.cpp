@@ -1,8 +1,8 @@
 // Command-line parsing of CTavikApp through the parsing core's tokenizer
 // (parsing/command_line_tokens.h states the rules).
 #include "app/app.h"
-#include "parsing/command_line_tokens.h"
 #include "base/parsing_bridge.h"
+#include "parsing/command_line_tokens.h"
 
 void CTavikApp::ParseCommandLine(const wchar_t* text) {
   if (text == nullptr) return;

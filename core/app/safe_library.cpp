@@ -2,10 +2,10 @@
 
 #include <shlobj.h>
 
-#include "base/log.h"
 #include "app/os_version.h"
-#include "base/path_util.h"
 #include "app/signature.h"
+#include "base/log.h"
+#include "base/path_util.h"
 
 namespace Utils {
 

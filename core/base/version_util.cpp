@@ -1,7 +1,7 @@
 #include "base/version_util.h"
 
-#include "parsing/version_text.h"
 #include "base/parsing_bridge.h"
+#include "parsing/version_text.h"
 
 namespace Utils {
 

@@ -1,7 +1,7 @@
 #include "config/product_config.h"
 
-#include "parsing/product_config_reader.h"
 #include "base/parsing_bridge.h"
+#include "parsing/product_config_reader.h"
 
 namespace Utils {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "files/known_folders.h"
 #include "base/log.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
+#include "files/known_folders.h"
 
 namespace Utils {
 

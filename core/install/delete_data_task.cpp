@@ -2,13 +2,13 @@
 
 #include <cwchar>
 
-#include "files/file_util.h"
-#include "install/install_layout.h"
-#include "files/known_folders.h"
 #include "base/log.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
 #include "base/time_util.h"
+#include "files/file_util.h"
+#include "files/known_folders.h"
+#include "install/install_layout.h"
 
 namespace Utils {
 

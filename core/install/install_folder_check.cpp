@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "files/canonical_path.h"
-#include "files/known_folders.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
+#include "files/canonical_path.h"
+#include "files/known_folders.h"
 
 namespace Utils {
 namespace {

@@ -1,12 +1,12 @@
 #include "install/install_layout.h"
 
-#include "files/directory_util.h"
-#include "files/file_util.h"
 #include "base/log.h"
-#include "parsing/install_files.h"
 #include "base/parsing_bridge.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
+#include "files/directory_util.h"
+#include "files/file_util.h"
+#include "parsing/install_files.h"
 
 namespace Utils {
 

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "install/install_layout.h"
-#include "files/known_folders.h"
 #include "base/path_util.h"
-#include "registry/registry_records.h"
-#include "registry/registry_util.h"
 #include "base/string_util.h"
 #include "base/version_util.h"
+#include "files/known_folders.h"
+#include "install/install_layout.h"
+#include "registry/registry_records.h"
+#include "registry/registry_util.h"
 
 namespace Utils {
 namespace {

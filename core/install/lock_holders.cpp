@@ -9,14 +9,14 @@
 #include <unordered_map>
 #include <utility>
 
-#include "process/bounded_probes.h"
-#include "files/canonical_path.h"
-#include "files/device_paths.h"
 #include "base/log.h"
 #include "base/path_util.h"
+#include "base/unique_resource.h"
+#include "files/canonical_path.h"
+#include "files/device_paths.h"
+#include "process/bounded_probes.h"
 #include "process/process_control.h"
 #include "process/system_handles.h"
-#include "base/unique_resource.h"
 
 namespace Utils {
 namespace {

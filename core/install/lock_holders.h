@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/cancel_gate.h"
-#include "process/process_control.h"
-#include "install/product_entries.h"
 #include "base/unique_resource.h"
+#include "install/product_entries.h"
+#include "process/process_control.h"
 
 // A process as the lock-holder search opened it while it read the process's
 // handles, shared by every record of that process. Holding it keeps the

@@ -6,11 +6,11 @@
 // psapi.h maps the name EnumProcesses to its own function; ours is meant here.
 #undef EnumProcesses
 
+#include "base/path_util.h"
+#include "base/unique_resource.h"
 #include "files/canonical_path.h"
 #include "install/install_layout.h"
 #include "install/install_root.h"
-#include "base/path_util.h"
-#include "base/unique_resource.h"
 
 namespace Utils {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "base/path_util.h"
 #include "files/canonical_path.h"
 #include "install/install_layout.h"
-#include "base/path_util.h"
 #include "install/version_dirs.h"
 
 namespace {

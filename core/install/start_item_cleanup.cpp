@@ -4,10 +4,10 @@
 
 #include <cwchar>
 
-#include "files/canonical_path.h"
 #include "base/command_path.h"
 #include "base/log.h"
 #include "base/path_util.h"
+#include "files/canonical_path.h"
 #include "registry/registry_records.h"
 #include "registry/registry_util.h"
 

@@ -5,11 +5,11 @@
 #include <cwchar>
 #include <functional>
 
-#include "install/install_layout.h"
 #include "base/log.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
 #include "base/version_util.h"
+#include "install/install_layout.h"
 
 namespace Utils {
 namespace {

@@ -5,8 +5,8 @@
 #include <cwchar>
 
 #include "base/format.h"
-#include "registry/registry_util.h"
 #include "base/unique_resource.h"
+#include "registry/registry_util.h"
 
 namespace Utils {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "files/known_folders.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
+#include "files/known_folders.h"
 
 namespace Utils {
 namespace {

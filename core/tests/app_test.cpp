@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
 #include "app/os_version.h"
 #include "app/startup.h"
+#include "log_capture.h"
 #include "test_app.h"
 
 namespace {

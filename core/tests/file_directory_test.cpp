@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
+#include "base/path_util.h"
+#include "file_test_util.h"
 #include "files/directory_util.h"
 #include "files/disk_space.h"
-#include "file_test_util.h"
 #include "files/file_util.h"
-#include "base/path_util.h"
 #include "scoped_temp_dir.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include "files/directory_util.h"
+#include "base/string_util.h"
 #include "file_test_util.h"
+#include "files/directory_util.h"
 #include "install/install_layout.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
-#include "base/string_util.h"
 
 namespace {
 

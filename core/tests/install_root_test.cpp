@@ -7,15 +7,15 @@
 
 #include <regex>
 
-#include "install/delete_data_task.h"
-#include "files/directory_util.h"
-#include "file_test_util.h"
 #include "base/path_util.h"
+#include "file_test_util.h"
+#include "files/directory_util.h"
+#include "install/delete_data_task.h"
 #include "install/install_root.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
-#include "registry_sandbox.h"
 #include "registry/registry_util.h"
+#include "registry_sandbox.h"
 #include "scoped_env.h"
 
 namespace {

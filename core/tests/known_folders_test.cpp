@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "files/known_folders.h"
 #include "base/path_util.h"
+#include "files/known_folders.h"
 #include "scoped_env.h"
 #include "scoped_temp_dir.h"
 

@@ -1,8 +1,8 @@
 #include "layout_fixture.h"
 
-#include "files/directory_util.h"
-#include "file_test_util.h"
 #include "base/string_util.h"
+#include "file_test_util.h"
+#include "files/directory_util.h"
 
 CProductConfig TestConfig() {
   CProductConfig config;

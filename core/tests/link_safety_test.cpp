@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "files/directory_util.h"
-#include "file_test_util.h"
-#include "install/install_layout.h"
-#include "layout_fixture.h"
-#include "install/parked_dirs.h"
 #include "base/path_util.h"
-#include "install/product_entries.h"
 #include "base/string_util.h"
+#include "file_test_util.h"
+#include "files/directory_util.h"
+#include "install/install_layout.h"
+#include "install/parked_dirs.h"
+#include "install/product_entries.h"
+#include "install/version_dirs.h"
+#include "layout_fixture.h"
 #include "scoped_temp_dir.h"
 #include "unix_link.h"
-#include "install/version_dirs.h"
 
 namespace {
 

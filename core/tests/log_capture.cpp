@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "base/log.h"
-#include "scoped_temp_dir.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
+#include "scoped_temp_dir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/format.h"
 #include "base/log.h"
-#include "scoped_temp_dir.h"
 #include "base/string_util.h"
+#include "scoped_temp_dir.h"
 #include "test_app.h"
 
 namespace {

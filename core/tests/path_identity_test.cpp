@@ -10,14 +10,14 @@
 #include <cwctype>
 #include <string>
 
-#include "files/canonical_path.h"
-#include "file_test_util.h"
-#include "install/install_folder_check.h"
-#include "files/known_folders.h"
 #include "app/os_version.h"
 #include "base/path_util.h"
-#include "scoped_temp_dir.h"
 #include "base/unique_resource.h"
+#include "file_test_util.h"
+#include "files/canonical_path.h"
+#include "files/known_folders.h"
+#include "install/install_folder_check.h"
+#include "scoped_temp_dir.h"
 #include "unix_link.h"
 
 namespace {

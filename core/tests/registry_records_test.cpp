@@ -9,8 +9,8 @@
 
 #include "command_output.h"
 #include "registry/registry_records.h"
-#include "registry_sandbox.h"
 #include "registry/registry_util.h"
+#include "registry_sandbox.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "registry_sandbox.h"
-#include "registry/registry_util.h"
 #include "base/unique_resource.h"
+#include "registry/registry_util.h"
+#include "registry_sandbox.h"
 
 namespace {
 

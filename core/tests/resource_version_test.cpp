@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
+#include "app/resource_util.h"
+#include "base/path_util.h"
 #include "file_test_util.h"
 #include "files/directory_util.h"
 #include "files/file_version_info.h"
-#include "base/path_util.h"
-#include "app/resource_util.h"
 #include "scoped_temp_dir.h"
 
 namespace {

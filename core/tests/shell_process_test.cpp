@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "base/path_util.h"
+#include "base/unique_resource.h"
 #include "process/process_control.h"
 #include "shell/shell_notify.h"
-#include "base/unique_resource.h"
 
 namespace {
 

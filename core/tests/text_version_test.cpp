@@ -1,10 +1,10 @@
 // Code-page conversions, comparisons and version strings.
 #include <gtest/gtest.h>
 
-#include "parsing/text.h"
-#include "base/string_util.h"
 #include "base/parsing_bridge.h"
+#include "base/string_util.h"
 #include "base/version_util.h"
+#include "parsing/text.h"
 
 namespace {
 

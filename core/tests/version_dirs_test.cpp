@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "files/directory_util.h"
+#include "base/path_util.h"
 #include "file_test_util.h"
+#include "files/directory_util.h"
+#include "install/parked_dirs.h"
+#include "install/version_dirs.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
-#include "install/parked_dirs.h"
-#include "base/path_util.h"
-#include "install/version_dirs.h"
 
 namespace {
 

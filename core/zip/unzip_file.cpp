@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "files/directory_util.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/parsing_bridge.h"
 #include "base/path_util.h"
+#include "files/directory_util.h"
 #include "zip/zip_reader.h"
 
 namespace Utils {

@@ -1,7 +1,7 @@
 #include "zip/zip_entry_name.h"
 
-#include "parsing/archive_path.h"
 #include "base/parsing_bridge.h"
+#include "parsing/archive_path.h"
 
 namespace Utils {
 

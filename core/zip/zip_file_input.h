@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "parsing/zip/zip_input.h"
 #include "base/unique_resource.h"
+#include "parsing/zip/zip_input.h"
 #include "zip/zip_reader.h"
 
 // A file the reader opened itself (owned) or a caller's handle (borrowed).

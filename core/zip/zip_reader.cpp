@@ -5,13 +5,13 @@
 #include <memory>
 #include <new>
 
+#include "base/parsing_bridge.h"
+#include "base/path_util.h"
 #include "parsing/archive_path.h"
 #include "parsing/zip/zip_directory.h"
 #include "parsing/zip/zip_entry_data.h"
 #include "parsing/zip/zip_records.h"
 #include "parsing/zip/zip_refusal.h"
-#include "base/parsing_bridge.h"
-#include "base/path_util.h"
 #include "zip/zip_file_input.h"
 #include "zip/zip_file_times.h"
 

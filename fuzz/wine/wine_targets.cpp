@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/shortcut_file.h"
 #include "process/system_handles.h"
+#include "shell/shortcut_file.h"
 #include "ui_types.h"
 #include "xml_document.h"
 

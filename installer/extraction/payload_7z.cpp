@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/string_util.h"
+#include "extraction/system_error_text.h"
 #include "extraction/sz_archive_file.h"
 #include "extraction/sz_extraction_plan.h"
 #include "extraction/sz_parallel_extraction.h"
-#include "extraction/system_error_text.h"
 
 namespace {
 

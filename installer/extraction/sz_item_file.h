@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "extraction/sz_extraction_plan.h"
 #include "base/unique_resource.h"
+#include "extraction/sz_extraction_plan.h"
 
 struct SzFileFailure {
   std::string text;

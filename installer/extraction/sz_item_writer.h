@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "extraction/sz_extraction_plan.h"
 #include "extraction/sz_extraction_state.h"
 #include "extraction/sz_item_file.h"
-#include "base/unique_resource.h"
 
 // A run of bytes of one item inside a batch.
 struct SzWriteSegment {

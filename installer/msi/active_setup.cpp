@@ -6,11 +6,11 @@
 #include "app/elevation.h"
 #include "app/os_version.h"
 #include "base/format.h"
-#include "results/exit_codes.h"
-#include "install_app.h"
 #include "base/log.h"
-#include "registry/registry_util.h"
 #include "base/unique_resource.h"
+#include "install_app.h"
+#include "registry/registry_util.h"
+#include "results/exit_codes.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <new>
 
-#include "files/file_util.h"
-#include "results/exit_codes.h"
-#include "install_app.h"
 #include "base/log.h"
-#include "packing/packed_installer.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
+#include "files/file_util.h"
+#include "install_app.h"
+#include "packing/packed_installer.h"
+#include "results/exit_codes.h"
 
 namespace {
 

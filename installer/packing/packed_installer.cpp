@@ -5,11 +5,11 @@
 #include <new>
 
 #include "base/format.h"
-#include "results/exit_codes.h"
-#include "parsing/packed_trailer.h"
 #include "base/path_util.h"
-#include "packing/signed_tail.h"
 #include "base/unique_resource.h"
+#include "packing/signed_tail.h"
+#include "parsing/packed_trailer.h"
+#include "results/exit_codes.h"
 #include "zip/unzip_file.h"
 
 namespace InstallUtils {

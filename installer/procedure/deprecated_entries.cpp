@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "files/canonical_path.h"
 #include "base/command_path.h"
 #include "base/log.h"
 #include "base/path_util.h"
+#include "files/canonical_path.h"
+#include "install/start_item_cleanup.h"
 #include "registry/registry_records.h"
 #include "registry/registry_util.h"
-#include "install/start_item_cleanup.h"
 
 namespace InstallUtils {
 namespace {

@@ -14,8 +14,8 @@
 // for it at most Utils::kInstallLockWaitMs.
 #pragma once
 
-#include "procedure/install_request.h"
 #include "base/progress_callback.h"
+#include "procedure/install_request.h"
 #include "results/exit_codes.h"
 
 namespace InstallUtils {

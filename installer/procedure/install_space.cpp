@@ -4,13 +4,13 @@
 
 #include <new>
 
+#include "app/resource_util.h"
+#include "base/path_util.h"
+#include "extraction/sz_archive_file.h"
 #include "files/disk_space.h"
-#include "procedure/install_procedure.h"
 #include "parsing/sz/sz_archive.h"
 #include "parsing/sz/sz_memory_input.h"
-#include "base/path_util.h"
-#include "app/resource_util.h"
-#include "extraction/sz_archive_file.h"
+#include "procedure/install_procedure.h"
 
 namespace InstallUtils {
 namespace {

@@ -1,11 +1,11 @@
 #include "procedure/version_swap.h"
 
-#include "files/directory_util.h"
 #include "base/format.h"
 #include "base/log.h"
-#include "install/parked_dirs.h"
 #include "base/path_util.h"
 #include "base/time_util.h"
+#include "files/directory_util.h"
+#include "install/parked_dirs.h"
 
 namespace InstallUtils {
 namespace {

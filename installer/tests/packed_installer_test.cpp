@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "corpus.h"
 #include "files/file_util.h"
 #include "packing/packed_installer.h"
-#include "base/path_util.h"
 #include "program_runner.h"
 #include "progress_recorder.h"
 #include "scoped_temp_dir.h"
-#include "base/string_util.h"
-#include "base/unique_resource.h"
 
 namespace {
 

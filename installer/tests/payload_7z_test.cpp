@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "archive_fixtures.h"
-#include "corpus.h"
-#include "folder_names.h"
 #include "base/path_util.h"
-#include "extraction/payload_7z.h"
-#include "scoped_temp_dir.h"
-#include "small_drive.h"
 #include "base/string_util.h"
+#include "corpus.h"
+#include "extraction/payload_7z.h"
 #include "extraction/sz_archive_file.h"
 #include "extraction/sz_extraction_plan.h"
 #include "extraction/sz_parallel_extraction.h"
+#include "folder_names.h"
+#include "scoped_temp_dir.h"
+#include "small_drive.h"
 
 namespace {
 

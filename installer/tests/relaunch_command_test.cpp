@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "procedure/relaunch_command.h"
 #include "base/string_util.h"
+#include "procedure/relaunch_command.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/app.h"
-#include "dpi.h"
 #include "base/log.h"
+#include "dpi.h"
 #include "ui_options.h"
 
 const UINT g_duilibSetDpiMessage = ::RegisterWindowMessageW(L"WM_DUILIB_SETDPI");

@@ -10,22 +10,22 @@
 #include <utility>
 
 #include "app/app.h"
+#include "base/format.h"
+#include "base/log.h"
+#include "base/path_util.h"
 #include "button.h"
 #include "files/directory_util.h"
-#include "base/format.h"
+#include "files/known_folders.h"
 #include "install/install_folder_check.h"
 #include "install/install_layout.h"
-#include "procedure/install_procedure.h"
 #include "install/install_root.h"
-#include "procedure/install_space.h"
-#include "files/known_folders.h"
-#include "base/log.h"
-#include "message_box.h"
-#include "base/path_util.h"
-#include "process/process_control.h"
 #include "install/process_finder.h"
-#include "progress.h"
+#include "message_box.h"
+#include "procedure/install_procedure.h"
+#include "procedure/install_space.h"
 #include "procedure/relaunch_command.h"
+#include "process/process_control.h"
+#include "progress.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "base_window.h"
 #include "procedure/install_request.h"
 #include "ui_settings.h"
-#include "base/unique_resource.h"
 
 class CMessageBox;
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/app.h"
-#include "label.h"
 #include "base/log.h"
+#include "label.h"
 #include "paint_manager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui_settings.h"
 
-#include "parsing/ui_documents.h"
 #include "base/parsing_bridge.h"
+#include "parsing/ui_documents.h"
 
 namespace InstallUI {
 

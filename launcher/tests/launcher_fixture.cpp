@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "files/file_util.h"
 #include "base/path_util.h"
-#include "registry/registry_util.h"
 #include "base/string_util.h"
 #include "base/time_util.h"
 #include "base/unique_resource.h"
+#include "files/file_util.h"
+#include "registry/registry_util.h"
 
 #ifndef TAVIK_TEST_BIN_DIR
 #error "TAVIK_TEST_BIN_DIR names the folder of the test programs"

@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/os_version.h"
+#include "base/log.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "files/directory_util.h"
 #include "files/file_util.h"
 #include "launcher_fixture.h"
-#include "base/log.h"
 #include "message_pump.h"
-#include "base/path_util.h"
-#include "registry_sandbox.h"
 #include "registry/registry_util.h"
+#include "registry_sandbox.h"
 #include "scoped_env.h"
 #include "shell/shortcut_file.h"
-#include "base/string_util.h"
-#include "base/unique_resource.h"
 #include "unix_link.h"
-#include "app/os_version.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files/file_util.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
+#include "files/file_util.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "app/signature.h"
+#include "base/string_util.h"
 #include "files/file_util.h"
 #include "program_runner.h"
 #include "scoped_temp_dir.h"
-#include "app/signature.h"
-#include "base/string_util.h"
 #include "trusted_test_root.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/unique_resource.h"
 #include "installer_windows.h"
 #include "message_box_answerer.h"
 #include "program_runner.h"
-#include "base/unique_resource.h"
 
 namespace {
 

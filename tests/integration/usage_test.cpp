@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "base/string_util.h"
 #include "command_output.h"
 #include "message_box_answerer.h"
 #include "program_runner.h"
-#include "base/string_util.h"
 
 namespace {
 

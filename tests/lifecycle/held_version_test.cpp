@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "in_process_installer.h"
+#include "installed_product.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
-#include "installed_product.h"
-#include "base/unique_resource.h"
 #include "procedure/version_swap.h"
 
 namespace lifecycle {

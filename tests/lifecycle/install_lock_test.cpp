@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/string_util.h"
 #include "install/install_lock.h"
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "base/string_util.h"
 
 namespace lifecycle {
 namespace {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/string_util.h"
+#include "in_process_installer.h"
+#include "installed_product.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
-#include "installed_product.h"
 #include "progress_recorder.h"
 #include "registry_sandbox.h"
-#include "in_process_installer.h"
-#include "base/string_util.h"
 
 namespace lifecycle {
 namespace {

@@ -8,9 +8,9 @@
 #include <cwchar>
 #include <fstream>
 
+#include "base/string_util.h"
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "base/string_util.h"
 
 namespace lifecycle {
 namespace {

@@ -12,12 +12,12 @@
 #include <oleacc.h>
 
 #include "accessible_tree.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "install/install_lock.h"
 #include "installed_product.h"
 #include "installer_windows.h"
 #include "registry_sandbox.h"
-#include "base/string_util.h"
-#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

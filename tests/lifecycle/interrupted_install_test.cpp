@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "base/string_util.h"
 #include "uninstaller_run.h"
-#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

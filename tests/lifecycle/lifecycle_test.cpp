@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "installed_product.h"
-#include "registry_sandbox.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
-#include "uninstaller_run.h"
 #include "base/unique_resource.h"
+#include "installed_product.h"
+#include "registry_sandbox.h"
+#include "uninstaller_run.h"
 
 namespace lifecycle {
 namespace {

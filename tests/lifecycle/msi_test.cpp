@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include "installed_product.h"
 #include "app/os_version.h"
-#include "registry_sandbox.h"
 #include "base/string_util.h"
+#include "installed_product.h"
+#include "registry_sandbox.h"
 
 namespace lifecycle {
 namespace {

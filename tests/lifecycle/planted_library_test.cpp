@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "accessible_tree.h"
+#include "base/string_util.h"
 #include "installed_product.h"
 #include "installer_windows.h"
 #include "scoped_temp_dir.h"
-#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace lifecycle {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "helper_process.h"
 #include "installed_product.h"
 #include "registry_sandbox.h"
-#include "base/string_util.h"
 #include "uninstaller_run.h"
-#include "base/unique_resource.h"
 #include "unix_link.h"
 
 namespace lifecycle {

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/elevation.h"
-#include "installed_product.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
+#include "installed_product.h"
 
 namespace lifecycle {
 namespace {

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "in_process_installer.h"
+#include "installed_product.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
-#include "installed_product.h"
 
 namespace lifecycle {
 namespace {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "base/string_util.h"
+#include "base/unique_resource.h"
+#include "in_process_installer.h"
+#include "install/lock_holders.h"
+#include "installed_product.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
-#include "installed_product.h"
-#include "install/lock_holders.h"
-#include "progress_recorder.h"
-#include "in_process_installer.h"
-#include "scoped_temp_dir.h"
-#include "base/string_util.h"
 #include "process/system_handles.h"
+#include "progress_recorder.h"
+#include "scoped_temp_dir.h"
 #include "uninstall_procedure.h"
-#include "base/unique_resource.h"
 
 namespace lifecycle {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "scoped_temp_dir.h"
 #include "base/unique_resource.h"
+#include "scoped_temp_dir.h"
 
 #ifndef TAVIK_ARCHIVE_FIXTURE_DIR
 #error "TAVIK_ARCHIVE_FIXTURE_DIR names the folder make_archive_fixtures.py writes"

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "archive_fixtures.h"
-#include "scoped_temp_dir.h"
 #include "base/string_util.h"
+#include "scoped_temp_dir.h"
 
 #ifndef TAVIK_CORPUS_DIR
 #error "TAVIK_CORPUS_DIR names tests/corpus"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "unix_tool.h"
 #include "base/unique_resource.h"
+#include "unix_tool.h"
 
 namespace {
 

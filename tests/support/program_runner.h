@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scoped_temp_dir.h"
 #include "base/unique_resource.h"
+#include "scoped_temp_dir.h"
 
 // Full Windows path of a program built into the build tree's bin folder.
 std::wstring BuiltProgramPath(const std::wstring& fileName);

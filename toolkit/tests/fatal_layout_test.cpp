@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "message_pump.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
-#include "test_skin.h"
 #include "base/unique_resource.h"
+#include "message_pump.h"
+#include "test_skin.h"
 
 namespace {
 

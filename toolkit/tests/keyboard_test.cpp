@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/string_util.h"
 #include "button.h"
 #include "dpi.h"
 #include "focus_order.h"
 #include "message_pump.h"
-#include "base/string_util.h"
 #include "test_skin.h"
 #include "test_window.h"
 

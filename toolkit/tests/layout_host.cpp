@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit.h"
 #include "base/unique_resource.h"
+#include "toolkit.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "app/resource_util.h"
 #include "dpi.h"
 #include "label.h"
 #include "message_pump.h"
 #include "paint_manager.h"
-#include "app/resource_util.h"
 #include "test_window.h"
 
 using namespace Toolkit;

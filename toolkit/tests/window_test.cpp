@@ -2,6 +2,7 @@
 // the fixed-scale order, images and fonts per scale, the layered surface.
 #include <gtest/gtest.h>
 
+#include "base/unique_resource.h"
 #include "button.h"
 #include "dpi.h"
 #include "font.h"
@@ -10,7 +11,6 @@
 #include "progress.h"
 #include "test_skin.h"
 #include "test_window.h"
-#include "base/unique_resource.h"
 
 using namespace Toolkit;
 

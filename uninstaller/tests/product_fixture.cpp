@@ -7,8 +7,8 @@
 
 #include "files/file_util.h"
 #include "registry/registry_records.h"
-#include "registry_sandbox.h"
 #include "registry/registry_util.h"
+#include "registry_sandbox.h"
 #include "shell/shortcut_file.h"
 #include "shell/shortcut_finder.h"
 

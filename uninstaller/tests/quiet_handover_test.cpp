@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "base/path_util.h"
+#include "base/string_util.h"
 #include "copy_handover.h"
 #include "message_box_answerer.h"
-#include "base/path_util.h"
 #include "product_fixture.h"
 #include "program_runner.h"
-#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace fs = std::filesystem;

@@ -7,11 +7,11 @@
 
 #include "base/log.h"
 #include "base/path_util.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "install/process_finder.h"
 #include "process_windows.h"
 #include "program_runner.h"
-#include "base/string_util.h"
-#include "base/unique_resource.h"
 
 #undef EnumProcesses
 

@@ -14,11 +14,11 @@
 
 #include <shellapi.h>
 
-#include "helper_process.h"
 #include "base/path_util.h"
+#include "base/string_util.h"
+#include "helper_process.h"
 #include "product_fixture.h"
 #include "program_runner.h"
-#include "base/string_util.h"
 #include "uninstaller_run.h"
 
 namespace fs = std::filesystem;

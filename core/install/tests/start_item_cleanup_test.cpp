@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "install/start_item_cleanup.h"
 #include "base/log.h"
+#include "base/unique_resource.h"
+#include "install/start_item_cleanup.h"
 #include "log_capture.h"
 #include "registry/registry_records.h"
-#include "registry_sandbox.h"
 #include "registry/registry_util.h"
+#include "registry_sandbox.h"
 #include "scoped_temp_dir.h"
-#include "base/unique_resource.h"
 
 namespace {
 

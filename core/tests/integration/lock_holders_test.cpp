@@ -11,19 +11,19 @@
 #include <filesystem>
 #include <thread>
 
-#include "process/bounded_probes.h"
+#include "app/os_version.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "files/device_paths.h"
 #include "helper_process.h"
-#include "layout_fixture.h"
 #include "install/lock_holders.h"
+#include "layout_fixture.h"
 #include "log_capture.h"
-#include "scoped_temp_dir.h"
-#include "base/string_util.h"
+#include "process/bounded_probes.h"
 #include "process/system_handles.h"
+#include "scoped_temp_dir.h"
 #include "test_paths.h"
-#include "base/unique_resource.h"
 #include "unix_link.h"
-#include "app/os_version.h"
 
 namespace {
 

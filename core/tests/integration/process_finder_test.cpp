@@ -9,14 +9,14 @@
 #include <fstream>
 #include <memory>
 
-#include "helper_process.h"
 #include "base/path_util.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
+#include "helper_process.h"
 #include "install/process_finder.h"
 #include "registry_sandbox.h"
 #include "scoped_temp_dir.h"
-#include "base/string_util.h"
 #include "test_paths.h"
-#include "base/unique_resource.h"
 
 namespace {
 

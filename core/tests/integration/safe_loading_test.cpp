@@ -5,15 +5,15 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include "log_capture.h"
 #include "app/os_version.h"
 #include "app/safe_library.h"
-#include "scoped_temp_dir.h"
 #include "app/signature.h"
 #include "base/string_util.h"
+#include "base/unique_resource.h"
+#include "log_capture.h"
+#include "scoped_temp_dir.h"
 #include "test_paths.h"
 #include "trusted_test_root.h"
-#include "base/unique_resource.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/known_folders.h"
+#include "app/os_version.h"
 #include "base/path_util.h"
+#include "base/string_util.h"
+#include "base/unique_resource.h"
+#include "files/known_folders.h"
 #include "registry_sandbox.h"
 #include "scoped_env.h"
 #include "scoped_temp_dir.h"
 #include "shell/shortcut_finder.h"
-#include "base/string_util.h"
-#include "base/unique_resource.h"
-#include "app/os_version.h"
 
 namespace {
 

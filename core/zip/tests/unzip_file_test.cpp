@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "archive_fixtures.h"
-#include "folder_names.h"
-#include "log_capture.h"
 #include "base/format.h"
-#include "progress_recorder.h"
-#include "scoped_temp_dir.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
+#include "folder_names.h"
+#include "log_capture.h"
+#include "progress_recorder.h"
+#include "scoped_temp_dir.h"
 #include "zip/unzip_file.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "archive_fixtures.h"
-#include "scoped_temp_dir.h"
-#include "base/unique_resource.h"
 #include "base/string_util.h"
+#include "base/unique_resource.h"
 #include "parsing/zip/zip_entry_data.h"
+#include "scoped_temp_dir.h"
 #include "zip/zip_reader.h"
 
 namespace {

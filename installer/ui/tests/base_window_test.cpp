@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "dpi.h"
 #include "base/format.h"
+#include "base/string_util.h"
+#include "dpi.h"
 #include "log_capture.h"
 #include "message_pump.h"
-#include "base/string_util.h"
 #include "ui_test_support.h"
 
 using Toolkit::CDPI;
