@@ -121,7 +121,8 @@ TEST_F(ProductSafety, FoldersThatAreNotTheProductsAreRefusedBeforeAnythingIsDone
                    L"\\sdk_storage\\log\\Qorvane3.0-installer.log").c_str());
     const bool spaced = folder.find(L' ') != std::wstring::npos;
     const std::wstring option = spaced ? L"\"" + folder + L"\"" : folder;
-    ASSERT_TRUE(Installer(L"--command=quiet_install --target_dir=" + option).started);
+    const ProgramRun run = Installer(L"--command=quiet_install --target_dir=" + option);
+    ASSERT_TRUE(run.started) << "the installer could not be started, error=" << run.startError;
     const std::vector<std::string> log = InstallerLog(m_profile);
     EXPECT_EQ(CountLinesContaining(log, "not a folder of the product's own"), 1);
     EXPECT_EQ(CountLinesContaining(log, "InstallUtils::Install success"), 0);

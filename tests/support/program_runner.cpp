@@ -67,6 +67,12 @@ std::wstring CommandLineOf(const std::wstring& program, const std::wstring& argu
 RunningProgram::RunningProgram(HANDLE process, unsigned long processId)
     : m_process(process), m_processId(processId) {}
 
+RunningProgram RunningProgram::NotStarted(unsigned long error) {
+  RunningProgram program;
+  program.m_startError = error;
+  return program;
+}
+
 RunningProgram::~RunningProgram() {
   if (m_process && ::WaitForSingleObject(m_process.get(), 0) != WAIT_OBJECT_0) {
     ::TerminateProcess(m_process.get(), 1);
@@ -121,7 +127,7 @@ RunningProgram TestUserProfile::Launch(HANDLE token, const wchar_t* program,
           : ::CreateProcessAsUserW(token, program, &commandLine[0], nullptr, nullptr, FALSE,
                                    CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.c_str(),
                                    &startup, &info);
-  if (!created) return RunningProgram();
+  if (!created) return RunningProgram::NotStarted(::GetLastError());
   Utils::UniqueHandle thread(info.hThread);
   return RunningProgram(info.hProcess, info.dwProcessId);
 }
@@ -131,7 +137,10 @@ ProgramRun TestUserProfile::Run(const std::wstring& program, const std::wstring&
                                 unsigned long timeoutMs) const {
   RunningProgram running = Start(program, arguments, workingDirectory);
   ProgramRun run;
-  if (!running.started()) return run;
+  if (!running.started()) {
+    run.startError = running.startError();
+    return run;
+  }
   run.started = true;
   if (!running.Wait(timeoutMs)) return run;  // ended by the destructor
   run.exitCode = running.exitCode();

@@ -16,6 +16,8 @@ std::wstring BuiltProgramPath(const std::wstring& fileName);
 struct ProgramRun {
   bool started = false;
   unsigned long exitCode = 0xFFFFFFFF;
+  // Why the program could not be started (the system's error), else 0.
+  unsigned long startError = 0;
 };
 
 // A program started without waiting for it; ended (exit code 1) when the
@@ -24,11 +26,15 @@ class RunningProgram {
  public:
   RunningProgram() = default;
   RunningProgram(HANDLE process, unsigned long processId);
+  // A program that could not be started, with the system's error.
+  static RunningProgram NotStarted(unsigned long error);
   ~RunningProgram();
   RunningProgram(RunningProgram&&) noexcept = default;
 
   bool started() const { return static_cast<bool>(m_process); }
   unsigned long processId() const { return m_processId; }
+  // The system's error when the start failed, else 0.
+  unsigned long startError() const { return m_startError; }
   // Waits for the end (at most timeoutMs); true when the program has ended.
   bool Wait(unsigned long timeoutMs);
   // The exit code once ended, else 0xFFFFFFFF.
@@ -37,6 +43,7 @@ class RunningProgram {
  private:
   Utils::UniqueHandle m_process;
   unsigned long m_processId = 0;
+  unsigned long m_startError = 0;
 };
 
 class TestUserProfile {
