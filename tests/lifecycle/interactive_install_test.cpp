@@ -127,7 +127,12 @@ TEST_P(InstallWindowLook, OpensClosedAndCustomOptionsGrowIt) {
 
   XClick(InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
   EXPECT_TRUE(WaitForWindowSize(window, c.open)) << "Custom Options did not open";
-  XClick(InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  // The switch now lies in the part the window has just grown by. Without a
+  // window manager Wine grows the X window a while after Windows reports the
+  // new size, and an X click in that time fell outside it (32-bit programs at
+  // 150 %): this click goes to the window where Windows has placed it.
+  WaitForSteadyWindow(window);
+  PostClick(window, InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
   EXPECT_TRUE(WaitForWindowSize(window, c.closed)) << "Custom Options did not close";
 
   ExitThroughConfirmation(installer, window);
