@@ -104,7 +104,8 @@ int ReleaseProgram(WORD id, const std::wstring& path, DWORD* error) {
 // install for ever.
 void CloseLockHolders(const CProductConfig& config, const std::wstring& root) {
   auto search = std::make_shared<CLockHolderSearch>(root, CProductEntries(config, root));
-  if (!Utils::RunOnThreadWithin([search] { Utils::KillLockHolders(search.get()); }, kLockHolderWaitMs)) {
+  const auto kill = [search] { Utils::KillLockHolders(search.get()); };
+  if (!Utils::RunOnThreadWithin(kill, kLockHolderWaitMs)) {
     // The thread keeps its share of the search and finishes by itself; from
     // now on it ends nothing, since its process snapshot grows old.
     search->m_cancel.Cancel();
