@@ -84,20 +84,17 @@ class InteractiveInstall : public ProductTest {
 
   // Leaves the window as a user does: Escape, then "Exit" in the confirmation.
   static void ExitThroughConfirmation(RunningProgram& installer, HWND window) {
-    XClick(InstallWindowPoint(window, 320, 10));  // focus, on the empty title area
+    XClick(window, InstallWindowPoint(window, 320, 10));  // focus, on the empty title area
     XKey("Escape");
     const HWND box = WaitForProcessWindow(installer.processId(), kPromptClass);
     ASSERT_NE(box, nullptr) << "no exit confirmation";
-    // A scaled prompt shows before it has taken its final size and place.
-    // Without a window manager Wine moves its X window there a while after
-    // Windows reports the new place, and an X click in that time landed at
-    // the old one (32-bit programs at 150 %, a second or more): the click on
-    // "Exit" goes to the window where Windows has put it.
+    // A scaled prompt shows before it has taken its final size and place,
+    // and where "Exit" lies follows from both.
     WaitForSteadyWindow(box);
     const POINT exit = PromptButton(box, false);
     RECT boxRect = {};
     ::GetWindowRect(box, &boxRect);
-    PostClick(box, exit);
+    XClick(box, exit);
     ASSERT_TRUE(installer.Wait(30000))
         << "the installer did not end after Exit, clicked at " << exit.x << "," << exit.y
         << " in the prompt at " << boxRect.left << "," << boxRect.top << "-" << boxRect.right
@@ -125,14 +122,10 @@ TEST_P(InstallWindowLook, OpensClosedAndCustomOptionsGrowIt) {
   ASSERT_TRUE(WaitForWindowSize(window, c.closed));
   EXPECT_EQ(WindowTitle(window), c.title);
 
-  XClick(InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
+  XClick(window, InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
   EXPECT_TRUE(WaitForWindowSize(window, c.open)) << "Custom Options did not open";
-  // The switch now lies in the part the window has just grown by. Without a
-  // window manager Wine grows the X window a while after Windows reports the
-  // new size, and an X click in that time fell outside it (32-bit programs at
-  // 150 %): this click goes to the window where Windows has placed it.
-  WaitForSteadyWindow(window);
-  PostClick(window, InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  // The switch now lies in the part the window has just grown by.
+  XClick(window, InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
   EXPECT_TRUE(WaitForWindowSize(window, c.closed)) << "Custom Options did not close";
 
   ExitThroughConfirmation(installer, window);
@@ -157,8 +150,8 @@ TEST_F(InteractiveInstall, FolderThatCannotBeWrittenOpensTheOptionsAndBlocksInst
   EXPECT_TRUE(WaitForWindowSize(window, {718, 538})) << "the options must open by themselves";
 
   // "Install Now" and "Custom Options" are disabled: clicks change nothing.
-  XClick(InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
-  XClick(InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
+  XClick(window, InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
+  XClick(window, InstallWindowPoint(window, kOptionsSwitchOpen.x, kOptionsSwitchOpen.y));
   EXPECT_TRUE(WaitForWindowSize(window, {718, 538}));
   EXPECT_FALSE(installer.Wait(1000)) << "no install may start";
   EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile), "_StartInstallThread"), 0);
@@ -171,9 +164,9 @@ TEST_F(InteractiveInstall, EscapeThatClosesTheFolderBrowserDoesNotAskToExit) {
   const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitForWindowSize(window, {718, 478}));
-  XClick(InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
+  XClick(window, InstallWindowPoint(window, kOptionsSwitchClosed.x, kOptionsSwitchClosed.y));
   ASSERT_TRUE(WaitForWindowSize(window, {718, 538}));
-  XClick(InstallWindowPoint(window, kFolderButton.x, kFolderButton.y));
+  XClick(window, InstallWindowPoint(window, kFolderButton.x, kFolderButton.y));
   const HWND browser = WaitForProcessWindow(installer.processId(), L"#32770", 10000);
   ASSERT_NE(browser, nullptr) << "the folder browser did not open";
   ::Sleep(500);
@@ -195,7 +188,7 @@ TEST_P(InstallNow, InstallsTheSampleAndStartsItThroughTheLauncher) {
   const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitForWindowSize(window, scaled ? SIZE{1038, 678} : SIZE{718, 478}));
-  XClick(InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
+  XClick(window, InstallWindowPoint(window, kInstallButton.x, kInstallButton.y));
   ASSERT_TRUE(installer.Wait(kInstallTimeoutMs)) << "the installer did not end";
   EXPECT_EQ(installer.exitCode(), 0u);
 
@@ -232,7 +225,7 @@ TEST_F(InteractiveInstall, SecondInstallerShowsOnlyItsPromptAndEnds) {
   const HWND box = WaitForProcessWindow(second.processId(), kPromptClass);
   ASSERT_NE(box, nullptr) << "no already-installing prompt";
   EXPECT_EQ(FindProcessWindow(second.processId(), kInstallWindowClass), nullptr);
-  XClick(PromptButton(box, true));  // its single button, "Exit"
+  XClick(box, PromptButton(box, true));  // its single button, "Exit"
   ASSERT_TRUE(second.Wait(30000));
   EXPECT_EQ(second.exitCode(), 0u);
   EXPECT_FALSE(first.Wait(0)) << "the first installer must go on";
@@ -432,7 +425,7 @@ TEST_P(RunningApplication, PromptEndsTheApplicationOrTheInstaller) {
     if (!box && line.find("InstallUtils::Install") != std::string::npos) ADD_FAILURE() << line;
   }
   ASSERT_NE(box, nullptr) << "no running-application prompt";
-  XClick(PromptButton(box, installNow));
+  XClick(box, PromptButton(box, installNow));
   if (installNow) {
     EXPECT_TRUE(application.Wait(30000)) << "the application was not ended";
     const HWND window = WaitForProcessWindow(installer.processId(), kInstallWindowClass);
@@ -526,7 +519,7 @@ TEST_P(EscapeDuringInstall, PausesUntilAnswered) {
   EXPECT_FALSE(installer.Wait(4000)) << "the install went on while the confirmation was open";
   EXPECT_FALSE(fs::exists(parent + L"\\tavik.ini"));
 
-  XClick(PromptButton(box, carryOn));
+  XClick(box, PromptButton(box, carryOn));
   ASSERT_TRUE(installer.Wait(kInstallTimeoutMs)) << "the installer did not end";
   EXPECT_EQ(installer.exitCode(), 0u);
   const std::vector<std::string> log = InstallerLog(m_profile);

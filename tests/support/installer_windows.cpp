@@ -1,7 +1,9 @@
 #include "installer_windows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <tlhelp32.h>
@@ -115,13 +117,63 @@ void EndProcessesUnder(const std::wstring& directory) {
 
 bool XInputAvailable() { return std::filesystem::exists(L"Z:\\usr\\bin\\xdotool"); }
 
+namespace {
+
+// Wine keeps the X window it draws a top-level window in as this property.
+constexpr wchar_t kWineXWindowProperty[] = L"__wine_x11_whole_window";
+
+// Whether an X click at screen would reach the window where Windows has put
+// it: the X window stands at rect (Wine's screen is the X root's), and X
+// finds it under the pointer at screen. The second holds only once the X
+// window's shape, which Wine cuts from the drawn pixels of a layered window,
+// covers the point. Leaves the pointer at screen.
+bool XWindowTakesClickAt(HWND window, const RECT& rect, POINT screen) {
+  const auto xWindow = reinterpret_cast<uintptr_t>(::GetPropW(window, kWineXWindowProperty));
+  if (xWindow == 0) return false;
+  const std::string id = std::to_string(xWindow);
+  const std::string xdotool = kXdotool;
+  // getwindowgeometry and getmouselocation --shell print X=, Y=, WIDTH=,
+  // HEIGHT= and X=, Y=, WINDOW= lines.
+  const std::string script =
+      "eval $(" + xdotool + " getwindowgeometry --shell " + id + ") && [ $X -eq " +
+      std::to_string(rect.left) + " ] && [ $Y -eq " + std::to_string(rect.top) +
+      " ] && [ $WIDTH -eq " + std::to_string(rect.right - rect.left) + " ] && [ $HEIGHT -eq " +
+      std::to_string(rect.bottom - rect.top) + " ] && " + xdotool + " mousemove " +
+      std::to_string(screen.x) + " " + std::to_string(screen.y) + " && eval $(" + xdotool +
+      " getmouselocation --shell) && [ $WINDOW -eq " + id + " ]";
+  return RunUnixTool({"/bin/sh", "-c", script}) == 0;
+}
+
+}  // namespace
+
 // Each input runs to its end before the next one starts: the X server takes
 // them in order, and the pointer stands where the click left it.
-void XClick(POINT screen) {
+void XClick(HWND window, POINT screen) {
+  // Without a window manager Wine moves, sizes and shapes the X window a
+  // while after Windows reports a new place or size (seconds, at times, for a
+  // 32-bit program that has just scaled or grown its window), and a click in
+  // that time lands on whatever X has there. The click waits for it (at most
+  // 10 s), and keeps its place in the window should the window move.
+  RECT rect = {};
+  ::GetWindowRect(window, &rect);
+  const POINT offset = {screen.x - rect.left, screen.y - rect.top};
+  POINT at = screen;
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  for (;;) {
+    ::GetWindowRect(window, &rect);
+    at = POINT{rect.left + offset.x, rect.top + offset.y};
+    if (XWindowTakesClickAt(window, rect, at)) break;
+    if (::GetTickCount64() > end) {
+      ADD_FAILURE() << "X did not show the window at " << rect.left << "," << rect.top << "-"
+                    << rect.right << "," << rect.bottom << " under " << at.x << "," << at.y;
+      break;
+    }
+    ::Sleep(100);
+  }
   const std::optional<int> status =
-      RunUnixTool({kXdotool, "mousemove", std::to_string(screen.x), std::to_string(screen.y),
-                   "sleep", "0.2", "click", "1"});
-  EXPECT_EQ(status, 0) << "xdotool did not click at " << screen.x << "," << screen.y;
+      RunUnixTool({kXdotool, "mousemove", std::to_string(at.x), std::to_string(at.y), "sleep",
+                   "0.2", "click", "1"});
+  EXPECT_EQ(status, 0) << "xdotool did not click at " << at.x << "," << at.y;
 }
 
 void XKey(const char* keyName) {

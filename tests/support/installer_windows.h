@@ -49,7 +49,10 @@ void EndProcessesUnder(const std::wstring& directory);
 bool XInputAvailable();
 // Each returns once xdotool has delivered the input (a test failure when it
 // could not), so inputs reach the X server in the order they are made.
-void XClick(POINT screen);
+// A click on a window waits first until X shows the window where Windows
+// has put it, under the point: a scaled, grown or moved window's X window
+// follows late.
+void XClick(HWND window, POINT screen);
 void XKey(const char* keyName);
 // Posts a left click at a screen point to the window (move, press, release),
 // as its message queue receives a click where Windows places the window.
