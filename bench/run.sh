@@ -52,5 +52,5 @@ wine_loader=wine
 if [ "$arch" = x86_64 ] && [ -x /usr/lib/wine/wine64 ]; then
   wine_loader=/usr/lib/wine/wine64
 fi
-python3 "$root/bench/benchmark.py" --programs "$dir/bench" --work "$root/build-bench/work" \
+python3 "$root/bench/extraction_benchmark.py" --programs "$dir/bench" --work "$root/build-bench/work" \
   --results "$results" --wine "$wine_loader" --prefix "$prefix" --runs "$runs" "$@"

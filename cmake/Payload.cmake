@@ -14,7 +14,7 @@ set(TAVIK_PAYLOAD_SOLID_BLOCK "" CACHE STRING
 find_program(TAVIK_7ZZ NAMES 7zz REQUIRED)
 
 # The switches a payload folder is packed with: one list, which the benchmark
-# (bench/benchmark.py) reads too.
+# (bench/extraction_benchmark.py) reads too.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              "${CMAKE_CURRENT_LIST_DIR}/payload-7z-switches.txt")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/payload-7z-switches.txt" TAVIK_PAYLOAD_7Z_SWITCHES

@@ -27,7 +27,7 @@ cmake --build "$build" -j2 >/dev/null
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  targets=($(cd "$root/fuzz/targets" && ls *.cpp | sed "s/\.cpp$//"))
+  targets=($(cd "$root/fuzz/targets" && ls *_fuzzer.cpp | sed "s/_fuzzer\.cpp$//"))
 fi
 
 results="$build/results.md"

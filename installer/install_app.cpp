@@ -18,7 +18,7 @@
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
 #include "procedure/relaunch_command.h"
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 #include "system_library.h"
 #include "toolkit_library_loader.h"
 #include "ui_settings.h"

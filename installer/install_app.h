@@ -20,7 +20,7 @@ class CInstallApp : public CTavikApp {
   ~CInstallApp();
 
   int Run(const wchar_t* commandLine) override;
-  // The code of exit_codes.h: 0 for the window's run; the relaunched
+  // The code of installer_exit_codes.h: 0 for the window's run; the relaunched
   // process's own code for a command-line run that relaunched it.
   int ExitCode(int runResult) const override;
 
@@ -42,7 +42,7 @@ class CInstallApp : public CTavikApp {
   int _RunInstallQuiet();
   int _RunInstallUI();
   // The build-time archive commands "pack", "unpack" and "unzip"; each returns
-  // 0 or the result of one of its failures in exit_codes.h.
+  // 0 or the result of one of its failures in installer_exit_codes.h.
   // pack: appends the archive named by --tavik_zip (default: "tavik.zip" two
   // folders above the current directory) to a copy of this program,
   // "output.exe" in the current directory, followed by the program's size.

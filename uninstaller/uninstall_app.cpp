@@ -9,12 +9,12 @@
 #include "base/time_util.h"
 #include "copied_uninstaller.h"
 #include "copy_handover.h"
-#include "exit_codes.h"
 #include "files/canonical_path.h"
 #include "files/known_folders.h"
 #include "install/install_layout.h"
 #include "install/install_lock.h"
 #include "uninstall_procedure.h"
+#include "uninstaller_exit_codes.h"
 #include "usage_text.h"
 
 CUninstallApp* g_uninstallApp = nullptr;

@@ -17,13 +17,13 @@ class CUninstallApp : public CTavikApp {
   // Start-up as in every program of the suite (log in the temporary folder),
   // then _RunUninstall. Returns a start-up failure code or its result.
   int Run(const wchar_t* commandLine) override;
-  // The code of exit_codes.h for a quiet run; 0 for a run with message boxes.
+  // The code of uninstaller_exit_codes.h for a quiet run; 0 for a run with message boxes.
   int ExitCode(int runResult) const override;
 
  private:
   // Confirm (installed program, not quiet), start the copy, or remove the
   // installation when this is the copy or the copy could not be started.
-  // Returns an exit code of exit_codes.h; a quiet run that started the copy
+  // Returns an exit code of uninstaller_exit_codes.h; a quiet run that started the copy
   // returns the copy's.
   int _RunUninstall();
   // How long a quiet run waits for its copy, and the copy for it to end

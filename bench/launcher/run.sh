@@ -60,5 +60,5 @@ tavik_wine_stop "$prefix"
 tavik_wine_prefix_ready "$prefix"
 trap 'tavik_wine_stop "$prefix"; tavik_display_stop' EXIT
 
-python3 "$root/bench/launcher/benchmark.py" --bin "$dir/bin" --programs "$dir/bench" \
+python3 "$root/bench/launcher/launcher_benchmark.py" --bin "$dir/bin" --programs "$dir/bench" \
   --prefix "$prefix" --work "$dir/launch-work" --runs "$runs" --before-launcher "$before"

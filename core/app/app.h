@@ -37,7 +37,7 @@ class CTavikApp {
   virtual int Run(const wchar_t* commandLine) = 0;
   // The process exit code for Run's result. By default every run ends with 0;
   // a program whose command-line runs report failures lists its codes in its
-  // own exit_codes.h.
+  // own exit-code list.
   virtual int ExitCode(int runResult) const {
     (void)runResult;
     return 0;

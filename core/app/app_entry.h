@@ -1,7 +1,7 @@
 // The process entry shared by the three programs: harden library loading,
 // enter COM (see ComEntry), run the application object, and exit with the
 // code the application derives from the run's result (see each program's
-// exit_codes.h).
+// exit-code list).
 #pragma once
 
 #include <optional>

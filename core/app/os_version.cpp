@@ -1,6 +1,5 @@
 #include "app/os_version.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "app/safe_library.h"
@@ -51,41 +50,6 @@ bool GetNtVersionNumbers(DWORD& major, DWORD& minor, DWORD& build) {
 bool IsVistaOrLater() {
   DWORD major = 0, minor = 0, build = 0;
   return GetNtVersionNumbers(major, minor, build) && major > 5;
-}
-
-namespace {
-
-bool ComputeIs64BitSystem() {
-  OSVERSIONINFOEXW extended = {};
-  extended.dwOSVersionInfoSize = sizeof(extended);
-  if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&extended))) {
-    OSVERSIONINFOW basic = {};
-    basic.dwOSVersionInfoSize = sizeof(basic);
-    if (!::GetVersionExW(&basic)) return false;
-  }
-  HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-  using GetNativeSystemInfoFn = void(WINAPI*)(SYSTEM_INFO*);
-  auto getNativeInfo = kernel ? reinterpret_cast<GetNativeSystemInfoFn>(reinterpret_cast<void*>(
-                                    ::GetProcAddress(kernel, "GetNativeSystemInfo")))
-                              : nullptr;
-  if (getNativeInfo == nullptr) return false;
-  SYSTEM_INFO info = {};
-  getNativeInfo(&info);
-  return info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
-         info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
-}
-
-}  // namespace
-
-bool Is64BitSystem() {
-  // -1 until known. The answer is stored only once it is complete, so a racing
-  // thread never reads a provisional value; two racers compute the same answer.
-  static std::atomic<int> cached{-1};
-  const int known = cached.load();
-  if (known >= 0) return known == 1;
-  const bool answer = ComputeIs64BitSystem();
-  cached.store(answer ? 1 : 0);
-  return answer;
 }
 
 bool IsRunningUnderWine() {

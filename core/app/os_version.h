@@ -1,4 +1,5 @@
-// The running system's version and bitness.
+// The running system's version, and whether it is Wine (the bitness is
+// system_bitness.h).
 #pragma once
 
 #include <windows.h>
@@ -18,10 +19,6 @@ bool GetNtVersionNumbers(DWORD& major, DWORD& minor, DWORD& build);
 
 // GetNtVersionNumbers succeeds with a major version above 5.
 bool IsVistaOrLater();
-
-// Whether the native processor architecture is x64 or Itanium (ARM64 and x86
-// give false). Computed on the first call and kept; a failure counts as false.
-bool Is64BitSystem();
 
 // Whether the process runs under Wine (its ntdll exports "wine_get_version").
 // Wine's own system libraries carry no signatures.

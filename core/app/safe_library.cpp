@@ -2,8 +2,8 @@
 
 #include <shlobj.h>
 
-#include "app/os_version.h"
 #include "app/signature.h"
+#include "app/system_bitness.h"
 #include "base/log.h"
 #include "base/path_util.h"
 

@@ -30,17 +30,24 @@ LSTATUS WriteValue(HKEY root, const std::wstring& subKey, const std::wstring& na
 
 }  // namespace
 
+LSTATUS TryRegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                        DWORD& value) {
+  if (!ValidTarget(root, subKey, name)) return ERROR_INVALID_PARAMETER;
+  DWORD type = 0;
+  DWORD read = 0;
+  DWORD bytes = sizeof(read);
+  const LSTATUS status = ::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_DWORD,
+                                        &type, &read, &bytes);
+  if (status != ERROR_SUCCESS) return status;
+  if (type != REG_DWORD || bytes != sizeof(read)) return ERROR_UNSUPPORTED_TYPE;
+  value = read;
+  return ERROR_SUCCESS;
+}
+
 int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
                  int defaultValue) {
-  if (!ValidTarget(root, subKey, name)) return defaultValue;
-  DWORD type = 0;
   DWORD value = 0;
-  DWORD bytes = sizeof(value);
-  if (::RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_DWORD, &type, &value,
-                     &bytes) != ERROR_SUCCESS ||
-      type != REG_DWORD || bytes != sizeof(value)) {
-    return defaultValue;
-  }
+  if (TryRegReadDword(root, subKey, name, value) != ERROR_SUCCESS) return defaultValue;
   return static_cast<int>(value);
 }
 
@@ -69,10 +76,14 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
   return value;
 }
 
+LSTATUS TryRegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                         DWORD value) {
+  if (!ValidTarget(root, subKey, name)) return ERROR_INVALID_PARAMETER;
+  return WriteValue(root, subKey, name, REG_DWORD, &value, sizeof(value));
+}
+
 bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value) {
-  if (!ValidTarget(root, subKey, name)) return false;
-  const DWORD data = static_cast<DWORD>(value);
-  return WriteValue(root, subKey, name, REG_DWORD, &data, sizeof(data)) == ERROR_SUCCESS;
+  return TryRegWriteDword(root, subKey, name, static_cast<DWORD>(value)) == ERROR_SUCCESS;
 }
 
 LSTATUS TryRegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
@@ -96,9 +107,13 @@ bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& n
   return ::RegDeleteValueW(key.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
+LSTATUS TryRegRemoveKey(HKEY root, const std::wstring& subKey) {
+  if (!ValidTarget(root, subKey)) return ERROR_INVALID_PARAMETER;
+  return ::SHDeleteKeyW(root, subKey.c_str());
+}
+
 bool RegRemoveKey(HKEY root, const std::wstring& subKey) {
-  if (!ValidTarget(root, subKey)) return false;
-  return ::SHDeleteKeyW(root, subKey.c_str()) == ERROR_SUCCESS;
+  return TryRegRemoveKey(root, subKey) == ERROR_SUCCESS;
 }
 
 }  // namespace Utils

@@ -16,6 +16,12 @@ constexpr size_t kRegStringLimit = 10240;
 // The REG_DWORD value, or defaultValue when it cannot be read.
 int RegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
                  int defaultValue);
+// Reads the REG_DWORD value as RegReadDword does and says why it could not:
+// ERROR_SUCCESS with value set, otherwise value untouched and the registry's
+// status (ERROR_UNSUPPORTED_TYPE for a value of another type);
+// ERROR_INVALID_PARAMETER for an invalid target.
+LSTATUS TryRegReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                        DWORD& value);
 
 // The string value (REG_SZ, or REG_EXPAND_SZ expanded) of at most
 // kRegStringLimit characters, or defaultValue when it cannot be read.
@@ -35,9 +41,11 @@ LSTATUS TryRegReadString(HKEY root, const std::wstring& subKey, const std::wstri
 bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, int value);
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                     const std::wstring& value);
-// RegWriteString with the status of the call that failed (creating the key or
-// setting the value), ERROR_SUCCESS when written, ERROR_INVALID_PARAMETER for
-// an invalid target.
+// RegWriteDword and RegWriteString with the status of the call that failed
+// (creating the key or setting the value), ERROR_SUCCESS when written,
+// ERROR_INVALID_PARAMETER for an invalid target.
+LSTATUS TryRegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                         DWORD value);
 LSTATUS TryRegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name,
                           const std::wstring& value);
 
@@ -46,5 +54,8 @@ bool RegRemoveValue(HKEY root, const std::wstring& subKey, const std::wstring& n
 
 // Deletes the key with all its sub-keys and values.
 bool RegRemoveKey(HKEY root, const std::wstring& subKey);
+// RegRemoveKey with the registry's status: ERROR_FILE_NOT_FOUND when there is
+// no such key, ERROR_INVALID_PARAMETER for an invalid target.
+LSTATUS TryRegRemoveKey(HKEY root, const std::wstring& subKey);
 
 }  // namespace Utils

@@ -10,7 +10,7 @@
 #include <cwctype>
 #include <string>
 
-#include "app/os_version.h"
+#include "app/system_bitness.h"
 #include "base/path_util.h"
 #include "base/unique_resource.h"
 #include "file_test_util.h"

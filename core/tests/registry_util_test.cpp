@@ -98,6 +98,15 @@ TEST(Registry, TryReadSaysWhyAValueCannotBeRead) {
     EXPECT_EQ(Utils::TryRegReadString(c.root, c.subKey, c.value, value), c.status);
     EXPECT_EQ(value, c.status == ERROR_SUCCESS ? L"read" : L"untouched");
   }
+  // Numbers likewise: a string is of the wrong type.
+  DWORD number = 7;
+  EXPECT_EQ(Utils::TryRegReadDword(HKEY_CURRENT_USER, sub, L"Number", number), ERROR_SUCCESS);
+  EXPECT_EQ(number, 5u);
+  EXPECT_EQ(Utils::TryRegReadDword(HKEY_CURRENT_USER, sub, L"Text", number),
+            ERROR_UNSUPPORTED_TYPE);
+  EXPECT_EQ(Utils::TryRegReadDword(HKEY_CURRENT_USER, sub, L"Missing", number),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(number, 5u);
 }
 
 TEST(Registry, TryWriteGivesTheStatusOfTheCallThatFailed) {
@@ -113,6 +122,9 @@ TEST(Registry, TryWriteGivesTheStatusOfTheCallThatFailed) {
             ERROR_CHILD_MUST_BE_VOLATILE);
   EXPECT_FALSE(Utils::RegWriteString(HKEY_CURRENT_USER, sandbox / L"Volatile\\Lasting", L"Name",
                                      L"x"));
+  EXPECT_EQ(Utils::TryRegWriteDword(HKEY_CURRENT_USER, sandbox / L"Volatile\\Lasting", L"Name",
+                                    1),
+            ERROR_CHILD_MUST_BE_VOLATILE);
   EXPECT_EQ(Utils::TryRegWriteString(HKEY_CURRENT_USER, sandbox / L"Volatile", L"Name", L"x"),
             ERROR_SUCCESS);
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER, sandbox / L"Volatile", L"Name").text, L"x");
@@ -137,6 +149,7 @@ TEST(Registry, RemoveValueAndWholeKey) {
   EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, sub));
   EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, sandbox.path()));
   EXPECT_FALSE(Utils::RegRemoveKey(HKEY_CURRENT_USER, sub));
+  EXPECT_EQ(Utils::TryRegRemoveKey(HKEY_CURRENT_USER, sub), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(Registry, InvalidArgumentsFailWithoutTouchingTheRegistry) {

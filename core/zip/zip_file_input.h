@@ -11,7 +11,7 @@
 
 #include "base/unique_resource.h"
 #include "parsing/zip/zip_input.h"
-#include "zip/zip_reader.h"
+#include "zip/zip_results.h"
 
 // A file the reader opened itself (owned) or a caller's handle (borrowed).
 // Size and position are taken once, when the input is made.

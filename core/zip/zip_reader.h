@@ -10,8 +10,8 @@
 // end record (a trailer) is ignored.
 //
 // Every operation returns (or, for the open functions, records) a result code
-// below; FormatZipMessage describes one, and DescribeZipRefusal says in words
-// why the calling thread's last operation failed. The reader never logs and
+// of zip_results.h; FormatZipMessage describes one, and DescribeZipRefusal
+// says in words why the calling thread's last operation failed. The reader never logs and
 // never throws. A handle is used by one thread at a time; handles are
 // independent.
 #pragma once
@@ -21,31 +21,7 @@
 #include <cstddef>
 #include <string>
 
-using ZRESULT = DWORD;
-
-constexpr ZRESULT kZipOk = 0;
-constexpr ZRESULT kZipLastResult = 1;  // FormatZipMessage: the most recent result
-constexpr ZRESULT kZipErrDuplicateHandle = 0x100;
-constexpr ZRESULT kZipErrOpenFile = 0x200;  // also: the input is not an archive we can read
-constexpr ZRESULT kZipErrAllocate = 0x300;
-constexpr ZRESULT kZipErrWrite = 0x400;
-constexpr ZRESULT kZipErrNotFound = 0x500;
-constexpr ZRESULT kZipErrMoreData = 0x600;
-constexpr ZRESULT kZipErrCorrupt = 0x700;  // also: entry data that fails its CRC-32 or size
-constexpr ZRESULT kZipErrRead = 0x800;
-constexpr ZRESULT kZipErrPassword = 0x1000;  // the entry is encrypted
-constexpr ZRESULT kZipErrArguments = 0x10000;
-constexpr ZRESULT kZipErrNotMemory = 0x20000;
-constexpr ZRESULT kZipErrMemorySize = 0x30000;
-constexpr ZRESULT kZipErrPrevious = 0x40000;
-constexpr ZRESULT kZipErrEnded = 0x50000;
-constexpr ZRESULT kZipErrMisSize = 0x60000;
-constexpr ZRESULT kZipErrPartialUnzip = 0x70000;
-constexpr ZRESULT kZipErrMixedModes = 0x80000;
-constexpr ZRESULT kZipErrNotInitialised = 0x1000000;
-constexpr ZRESULT kZipErrSeek = 0x2000000;  // the handle's position cannot be queried
-constexpr ZRESULT kZipErrNoChange = 0x4000000;
-constexpr ZRESULT kZipErrFlate = 0x5000000;  // unsupported method or broken deflate data
+#include "zip/zip_results.h"
 
 // Windows attribute bits of an entry that the reader produces.
 constexpr DWORD kZipEntryAttributeMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |

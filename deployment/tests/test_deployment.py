@@ -30,7 +30,7 @@ def header_text(path):
 
 
 def header_lists(text):
-    """What a program's exit_codes.h says: {exit code: constant name}, and the
+    """What a program's exit-code header says: {exit code: constant name}, and the
     rows (constexpr structs such as {result, exit code}) that none of its lists
     (constexpr arrays) holds."""
     codes = {}
@@ -70,15 +70,15 @@ def mismatches(text, readme, program):
 
 
 class ReadmeAgainstHeaders(unittest.TestCase):
-    HEADERS = [("installer/results/exit_codes.h", readme_tables.INSTALLER),
-               ("uninstaller/exit_codes.h", readme_tables.UNINSTALLER)]
+    HEADERS = [("installer/results/installer_exit_codes.h", readme_tables.INSTALLER),
+               ("uninstaller/uninstaller_exit_codes.h", readme_tables.UNINSTALLER)]
 
     def test_the_readme_lists_each_code_of_each_program(self):
         for header, program in self.HEADERS:
             self.assertEqual(mismatches(header_text(header), README, program), [], header)
 
     def test_a_disagreement_is_named(self):
-        installer = header_text("installer/results/exit_codes.h")
+        installer = header_text("installer/results/installer_exit_codes.h")
         cases = [
             # A code the README has lost.
             (installer, README.replace("| | 18 | ", "| | 17 | ", 1),
@@ -95,7 +95,7 @@ class ReadmeAgainstHeaders(unittest.TestCase):
             self.assertEqual(mismatches(text, readme, readme_tables.INSTALLER), expected)
 
     def test_two_failures_never_share_a_code(self):
-        installer = header_text("installer/results/exit_codes.h")
+        installer = header_text("installer/results/installer_exit_codes.h")
         with self.assertRaises(ValueError):
             header_lists(installer.replace("{-9, 19}", "{-9, 18}"))
 

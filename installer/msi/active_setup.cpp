@@ -5,12 +5,13 @@
 
 #include "app/elevation.h"
 #include "app/os_version.h"
+#include "app/system_bitness.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/unique_resource.h"
 #include "install_app.h"
 #include "registry/registry_util.h"
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 
 namespace {
 
@@ -168,31 +169,37 @@ int CInstallApp::_RunUninstallMsi() {
 void CInstallApp::_IncreaseActiveSetupVersion(const std::wstring& componentId) {
   const std::wstring key =
       InstallUtils::ActiveSetupComponentKey(componentId, Utils::Is64BitSystem());
-  const DWORD seed =
-      static_cast<DWORD>(Utils::RegReadDword(HKEY_LOCAL_MACHINE, key, L"VersionSeed", 0));
+  // Each log line carries the registry's status of its own call, which
+  // does not set the thread's last error.
+  DWORD seed = 0;
+  const LSTATUS read = Utils::TryRegReadDword(HKEY_LOCAL_MACHINE, key, L"VersionSeed", seed);
   if (seed == 0) {
     LogWarn(L"CInstallApp::_IncreaseActiveSetupVersion, ReadRegDword value=0, node=%s, error=%d",
-            key.c_str(), LastError());
+            key.c_str(), static_cast<int>(read));
   }
   const DWORD next = seed + 1;
-  if (!Utils::RegWriteDword(HKEY_LOCAL_MACHINE, key, L"VersionSeed", static_cast<int>(next))) {
+  const LSTATUS seedWrite = Utils::TryRegWriteDword(HKEY_LOCAL_MACHINE, key, L"VersionSeed", next);
+  if (seedWrite != ERROR_SUCCESS) {
     LogError(L"CInstallApp::_IncreaseActiveSetupVersion, WriteRegDword failed, node=%s, error=%d",
-             key.c_str(), LastError());
+             key.c_str(), static_cast<int>(seedWrite));
   }
   const std::wstring version = InstallUtils::FormatActiveSetupVersion(next);
   LogError(L"CInstallApp::_IncreaseActiveSetupVersion, new version=%s", version.c_str());
-  if (!Utils::RegWriteString(HKEY_LOCAL_MACHINE, key, L"Version", version)) {
+  const LSTATUS versionWrite =
+      Utils::TryRegWriteString(HKEY_LOCAL_MACHINE, key, L"Version", version);
+  if (versionWrite != ERROR_SUCCESS) {
     LogError(L"CInstallApp::_IncreaseActiveSetupVersion, WriteRegDword failed, node=%s, error=%d",
-             key.c_str(), LastError());
+             key.c_str(), static_cast<int>(versionWrite));
   }
 }
 
 void CInstallApp::_RunMsiUninstall(const std::wstring& componentId) {
   const std::wstring key =
       InstallUtils::ActiveSetupComponentKey(componentId, Utils::Is64BitSystem());
-  if (!Utils::RegRemoveKey(HKEY_LOCAL_MACHINE, key)) {
+  const LSTATUS status = Utils::TryRegRemoveKey(HKEY_LOCAL_MACHINE, key);
+  if (status != ERROR_SUCCESS) {
     LogError(L"CInstallApp::_RunMsiUninstall, DeleteRegNode failed, node=%s, error=%d",
-             key.c_str(), LastError());
+             key.c_str(), static_cast<int>(status));
   }
 }
 
@@ -239,19 +246,21 @@ void CInstallApp::_DeleteOtherUsersActiveSetupFlag(const std::wstring& component
     const std::wstring view32 = Utils::FormatString(kUserRecord32, name.c_str(), componentId.c_str());
     LogInfo(L"CInstallApp::_DeleteOtherUsersActiveSetupFlag, other user DeleteRegNode '%s'",
             view32.c_str());
-    if (!Utils::RegRemoveKey(HKEY_USERS, view32)) {
+    const LSTATUS view32Status = Utils::TryRegRemoveKey(HKEY_USERS, view32);
+    if (view32Status != ERROR_SUCCESS) {
       LogError(L"CInstallApp::_DeleteOtherUsersActiveSetupFlag,  other user DeleteRegNode('%s') "
                L"failed, error=%d",
-               view32.c_str(), LastError());
+               view32.c_str(), static_cast<int>(view32Status));
     }
     const std::wstring native =
         Utils::FormatString(kUserRecordNative, name.c_str(), componentId.c_str());
     LogInfo(L"CInstallApp::_DeleteAllUsersActiveSetupFlag, other user DeleteRegNode '%s'",
             native.c_str());
-    if (!Utils::RegRemoveKey(HKEY_USERS, native)) {
+    const LSTATUS nativeStatus = Utils::TryRegRemoveKey(HKEY_USERS, native);
+    if (nativeStatus != ERROR_SUCCESS) {
       LogError(L"CInstallApp::_DeleteOtherUsersActiveSetupFlag,  other user DeleteRegNode('%s') "
                L"failed, error=%d",
-               native.c_str(), LastError());
+               native.c_str(), static_cast<int>(nativeStatus));
     }
   }
 }

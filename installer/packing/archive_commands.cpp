@@ -11,7 +11,7 @@
 #include "files/file_util.h"
 #include "install_app.h"
 #include "packing/packed_installer.h"
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/unique_resource.h"
 #include "packing/signed_tail.h"
 #include "parsing/packed_trailer.h"
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 #include "zip/unzip_file.h"
 
 namespace InstallUtils {

@@ -12,7 +12,7 @@
 namespace InstallUtils {
 
 // The functions below return 0 (E for SeekAppendedArchive) on success, or the
-// result of a PackedFailure row of exit_codes.h.
+// result of a PackedFailure row of installer_exit_codes.h.
 
 // Reads the trailer of an open packed installer and leaves the file position at
 // the archive's first byte. Returns E, or a negative result after a (-1, text)

@@ -16,12 +16,12 @@
 
 #include "base/progress_callback.h"
 #include "procedure/install_request.h"
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 
 namespace InstallUtils {
 
 // Install's result on success; its failures are the kInstall* rows of
-// exit_codes.h, each with the exit code of the quiet install that meets it.
+// installer_exit_codes.h, each with the exit code of the quiet install that meets it.
 constexpr int kInstallOk = 0;
 
 // Resources of the installer's own module.

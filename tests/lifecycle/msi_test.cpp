@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
-#include "app/os_version.h"
+#include <string>
+#include <vector>
+
+#include "app/system_bitness.h"
 #include "base/string_util.h"
 #include "installed_product.h"
 #include "registry_sandbox.h"
@@ -43,6 +46,23 @@ class MsiCommands : public ProductTest {
   std::vector<std::wstring> m_guids;
 };
 
+// Lines holding text and ending with ending (a log line's error number).
+int CountLinesWith(const std::vector<std::string>& lines, const std::string& text,
+                   const std::string& ending) {
+  int count = 0;
+  for (const std::string& line : lines) {
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n')) {
+      trimmed.pop_back();
+    }
+    if (trimmed.find(text) != std::string::npos && trimmed.size() >= ending.size() &&
+        trimmed.compare(trimmed.size() - ending.size(), ending.size(), ending) == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 TEST_F(MsiCommands, InstallRaisesTheVersionAndClearsTheUserRecord) {
   const std::wstring guid = NewGuid();
   // This user has already run the component once.
@@ -57,7 +77,10 @@ TEST_F(MsiCommands, InstallRaisesTheVersionAndClearsTheUserRecord) {
   EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, kComponents + guid, L"Version").text, L"0,0,0,1");
   EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUserComponents + guid));
   const auto lines = InstallerLog(m_profile);
-  EXPECT_EQ(CountLinesContaining(lines, "CInstallApp::_IncreaseActiveSetupVersion, ReadRegDword value=0"), 1);
+  // The first install finds no seed, and says so with the registry's status.
+  EXPECT_EQ(CountLinesWith(lines, "CInstallApp::_IncreaseActiveSetupVersion, ReadRegDword value=0",
+                           ", error=2"),
+            1);
   EXPECT_EQ(CountLinesContaining(lines, "CInstallApp::_IncreaseActiveSetupVersion, new version=0,0,0,1"), 1);
 
   ASSERT_EQ(Installer(L"--command=msi_install --msi_upgrade_guid=" + guid).exitCode, 0u);
@@ -86,8 +109,9 @@ TEST_F(MsiCommands, UninstallRemovesTheComponentAndTheUserRecords) {
   EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kComponents + guid));
   // A second uninstall finds no component: logged, still no failure.
   ASSERT_EQ(Installer(L"--command=msi_uninstall --msi_upgrade_guid=" + guid).exitCode, 0u);
-  EXPECT_EQ(CountLinesContaining(InstallerLog(m_profile),
-                                 "CInstallApp::_RunMsiUninstall, DeleteRegNode failed, node="),
+  EXPECT_EQ(CountLinesWith(InstallerLog(m_profile),
+                           "CInstallApp::_RunMsiUninstall, DeleteRegNode failed, node=",
+                           ", error=2"),
             1);
 }
 

@@ -8,6 +8,7 @@
 #include "app/os_version.h"
 #include "app/safe_library.h"
 #include "app/signature.h"
+#include "app/system_bitness.h"
 #include "base/string_util.h"
 #include "base/unique_resource.h"
 #include "log_capture.h"

@@ -1,7 +1,7 @@
 // The installer's documented exit codes, derived from the run's result.
 #include <gtest/gtest.h>
 
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 
 namespace {
 

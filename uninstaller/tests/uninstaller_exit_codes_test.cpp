@@ -1,7 +1,7 @@
 // The uninstaller's documented exit codes, derived from the run's result.
 #include <gtest/gtest.h>
 
-#include "exit_codes.h"
+#include "uninstaller_exit_codes.h"
 
 namespace {
 

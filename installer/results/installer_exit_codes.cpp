@@ -1,4 +1,4 @@
-#include "results/exit_codes.h"
+#include "results/installer_exit_codes.h"
 
 #include <cstddef>
 
