@@ -17,6 +17,7 @@
 #include "paint_manager.h"
 #include "procedure/install_config.h"
 #include "procedure/install_procedure.h"
+#include "procedure/install_steps.h"
 #include "procedure/relaunch_command.h"
 #include "results/installer_exit_codes.h"
 #include "system_library.h"
@@ -187,7 +188,8 @@ int CInstallApp::_RunInstallQuiet() {
 int CInstallApp::_RunInstallUI() {
   LogInfo(L"CApplication::_RunInstallUI");
   m_installWindow = new CInstallWindow(InstallUI::ReadUISettings(GetConfigJson()),
-                                       MakeInstallRequest(*this, CInstallConfig()));
+                                       MakeInstallRequest(*this, CInstallConfig()),
+                                       MakeInstallProcedureSteps());
   m_installWindow->CreateMainWindow();
   m_installWindow->ShowWindow(true, true);
   // Every way out of the window ends the process from inside it.

@@ -21,8 +21,6 @@
 #include "install/install_root.h"
 #include "install/process_finder.h"
 #include "message_box.h"
-#include "procedure/install_procedure.h"
-#include "procedure/install_space.h"
 #include "procedure/relaunch_command.h"
 #include "process/process_control.h"
 #include "progress.h"
@@ -36,7 +34,6 @@ constexpr UINT kLaunchDelayMs = 200;
 constexpr UINT kBrowseFlags =
     BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
 
-const CProductConfig& Config() { return g_app->GetConfig(); }
 
 // A UI text of the current language with the product display name filled in.
 std::wstring Text(const char* key) {
@@ -85,9 +82,11 @@ std::wstring InstallFolderForPick(const std::wstring& picked, const std::wstring
 
 }  // namespace InstallUI
 
-CInstallWindow::CInstallWindow(InstallUI::UISettings settings, CInstallRequest request)
+CInstallWindow::CInstallWindow(InstallUI::UISettings settings, CInstallRequest request,
+                               std::unique_ptr<IInstallSteps> steps)
     : CBaseWindow(L"main_window", true),
       m_request(std::move(request)),
+      m_steps(std::move(steps)),
       m_uiSettings(std::move(settings)) {}
 
 const wchar_t* CInstallWindow::GetWindowClassName() const { return L"TavikInstallWindow"; }
@@ -202,9 +201,8 @@ void CInstallWindow::_SetInstallDirUI(const std::wstring& folder) {
     // What the install itself checks before it starts (the payload beside
     // an installed version), and never less than the configured figure.
     const uint64_t configured = static_cast<uint64_t>(Config().m_requiredDiskSpaceMb) << 20;
-    const std::optional<uint64_t> needed =
-        InstallUtils::RequiredInstallBytes(folder, Utils::GetTempDir(L"", false), true);
-    const std::optional<uint64_t> available = InstallUtils::FreeBytesFor(folder);
+    const std::optional<uint64_t> needed = m_steps->RequiredBytes(folder);
+    const std::optional<uint64_t> available = m_steps->FreeBytes(folder);
     const bool noSpace =
         available && *available < (needed ? (std::max)(*needed, configured) : configured);
     Toolkit::CControlUI* error = m_pm.FindControl(L"error_text");
@@ -282,7 +280,7 @@ void CInstallWindow::_StartInstallThread(const CInstallRequest& request) {
 void CInstallWindow::_InstallThread_Steps(const CInstallRequest& request) {
   LogInfo(L"CInstallWindow::_InstallThread_Steps, install to '%s'",
           request.choices.m_installDir.c_str());
-  InstallUtils::Install(request, [this](int code, const std::wstring& text) {
+  m_steps->Install(request, [this](int code, const std::wstring& text) {
     OnInstallProgress(code, text);
   });
 }

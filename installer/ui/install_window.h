@@ -14,12 +14,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/unique_resource.h"
 #include "base_window.h"
 #include "procedure/install_request.h"
+#include "procedure/install_steps.h"
 #include "ui_settings.h"
 
 class CMessageBox;
@@ -28,7 +30,10 @@ class CInstallWindow : public CBaseWindow {
  public:
   // request: the product, its name and the failure texts of the install the
   // window runs (made at start-up); the window chooses its folder and options.
-  CInstallWindow(InstallUI::UISettings settings, CInstallRequest request);
+  // steps: what the window asks of the install procedure (the room a folder
+  // needs and has, and the install itself).
+  CInstallWindow(InstallUI::UISettings settings, CInstallRequest request,
+                 std::unique_ptr<IInstallSteps> steps);
 
   // The unattended mode: with the option S and a third command-line argument
   // (counting the program), installs into that argument's parent folder,
@@ -47,7 +52,7 @@ class CInstallWindow : public CBaseWindow {
   // Switches to the progress panel and starts the worker with a copy of
   // request.
   void _StartInstallThread(const CInstallRequest& request);
-  // The worker's body: the install procedure reporting to OnInstallProgress.
+  // The worker's body: the install steps reporting to OnInstallProgress.
   void _InstallThread_Steps(const CInstallRequest& request);
   // The procedure's progress callback, from any thread: 0..99 progress, 100
   // success with the launcher's path, negative a failure. On the worker it
@@ -95,6 +100,8 @@ class CInstallWindow : public CBaseWindow {
   void _RunWhenNoPrompt(std::function<void()> work);
   void _RunHeldWork();
   void _ShowControl(const wchar_t* name, bool visible);
+  // The product as configured, from the request.
+  const CProductConfig& Config() const { return m_request.product; }
   void _EnableControl(const wchar_t* name, bool enabled);
 
   bool m_optionsExpanded = true;
@@ -103,6 +110,7 @@ class CInstallWindow : public CBaseWindow {
   std::vector<std::function<void()>> m_heldWork;  // UI thread only
   // What an install of this window is made with; the window sets its choices.
   CInstallRequest m_request;
+  std::unique_ptr<IInstallSteps> m_steps;
   InstallUI::UISettings m_uiSettings;
   Utils::UniqueHandle m_installerMutex;
 };

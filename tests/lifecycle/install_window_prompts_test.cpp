@@ -2,13 +2,19 @@
 // a report that was already queued when the exit confirmation opened, and a
 // failure on the worker while the confirmation is open. The window's two ways
 // out (starting the application, ending the process) are recorded instead.
+// Then the window with stand-in install steps: all it knows of the procedure.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dpi.h"
@@ -17,6 +23,7 @@
 #include "installer_windows.h"
 #include "message_pump.h"
 #include "paint_manager.h"
+#include "procedure/install_steps.h"
 #include "scoped_env.h"
 #include "test_app.h"
 
@@ -43,9 +50,11 @@ void ClickPromptButton(HWND box, bool yes) { PostClick(box, PromptButton(box, ye
 // The install window with its ways out recorded.
 class RecordingInstallWindow : public CInstallWindow {
  public:
-  RecordingInstallWindow()
-      : CInstallWindow(InstallUI::UISettings(), MakeInstallRequest(*g_app, CInstallConfig())) {}
+  explicit RecordingInstallWindow(std::unique_ptr<IInstallSteps> steps)
+      : CInstallWindow(InstallUI::UISettings(), MakeInstallRequest(*g_app, CInstallConfig()),
+                       std::move(steps)) {}
   using CInstallWindow::OnCloseRequest;
+  Toolkit::CControlUI* Control(const wchar_t* name) { return m_pm.FindControl(name); }
 
   std::atomic<int> launches{0};
   std::atomic<int> promptsAtLaunch{-1};
@@ -74,7 +83,7 @@ class InstallWindowPrompts : public ProductTest {
               0);
     Toolkit::CDPI::ResetForTests();
     Toolkit::CPaintManagerUI::SetResourcePath(TAVIK_INSTALLER_SKIN_DIR);
-    m_window = new RecordingInstallWindow();
+    m_window = new RecordingInstallWindow(Steps());
     m_window->CreateMainWindow();
     PumpMessages(200);
   }
@@ -86,6 +95,8 @@ class InstallWindowPrompts : public ProductTest {
     }
     ProductTest::TearDown();
   }
+
+  virtual std::unique_ptr<IInstallSteps> Steps() { return MakeInstallProcedureSteps(); }
 
   ScopedEnv m_localAppData;
   ScopedEnv m_appData;
@@ -143,6 +154,74 @@ TEST_F(InstallWindowPrompts, FailureWaitsForTheConfirmationThatOwnsTheWindow) {
   EXPECT_FALSE(enabledUnderFailure) << "the window was usable under the failure prompt";
   EXPECT_EQ(m_window->ends, 1) << "the failure ends the installer once answered";
 }
+
+// Steps with set figures for the room a folder needs and has, whose install
+// reports success with a made-up launcher at once and records its request.
+struct StandInRecord {
+  uint64_t required = 0;
+  uint64_t free = 0;
+  std::atomic<int> installs{0};
+  std::wstring installedTo;  // written by the worker before its success report
+};
+
+class StandInSteps : public IInstallSteps {
+ public:
+  explicit StandInSteps(StandInRecord& record) : m_record(record) {}
+  std::optional<uint64_t> RequiredBytes(const std::wstring&) const override {
+    return m_record.required;
+  }
+  std::optional<uint64_t> FreeBytes(const std::wstring&) const override { return m_record.free; }
+  int Install(const CInstallRequest& request, ProgressCallback progress) const override {
+    m_record.installedTo = request.choices.m_installDir;
+    ++m_record.installs;
+    progress(50, std::wstring());
+    progress(100, L"C:\\stand-in\\launcher.exe");
+    return 0;
+  }
+
+ private:
+  StandInRecord& m_record;
+};
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+class InstallWindowSteps : public InstallWindowPrompts,
+                           public ::testing::WithParamInterface<std::pair<uint64_t, uint64_t>> {
+ protected:
+  std::unique_ptr<IInstallSteps> Steps() override {
+    m_record.required = GetParam().first;
+    m_record.free = GetParam().second;
+    return std::make_unique<StandInSteps>(m_record);
+  }
+  StandInRecord m_record;
+};
+
+TEST_P(InstallWindowSteps, TheFolderCheckAndTheInstallAreTheStepsTheWindowIsGiven) {
+  // The window checked its default folder with the steps' figures as it
+  // opened (the sample's configured 2 GB lies between the two).
+  const bool room = m_record.free >= m_record.required;
+  Toolkit::CControlUI* install = m_window->Control(L"start_install");
+  Toolkit::CControlUI* error = m_window->Control(L"error_text");
+  ASSERT_NE(install, nullptr);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(install->IsEnabled(), room);
+  EXPECT_EQ(error->IsVisible(), !room);
+  if (!room) {
+    EXPECT_EQ(error->GetText(), g_app->GetString("Tavik_Installer_NoSpaceDiskError"));
+    return;
+  }
+  CInstallRequest request = MakeInstallRequest(*g_app, CInstallConfig());
+  request.choices.m_installDir = m_profile.local() + L"\\chosen\\";
+  m_window->_StartInstallThread(request);
+  ASSERT_TRUE(PumpUntil([&] { return m_window->launches > 0; }, 5000))
+      << "the steps' success did not start the application";
+  EXPECT_EQ(m_record.installs, 1);
+  EXPECT_EQ(m_record.installedTo, request.choices.m_installDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomAndNoRoom, InstallWindowSteps,
+                         ::testing::Values(std::make_pair(100 * kMiB, 4096 * kMiB),
+                                           std::make_pair(4096 * kMiB, 100 * kMiB)));
 
 }  // namespace
 }  // namespace lifecycle
