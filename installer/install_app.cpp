@@ -187,9 +187,13 @@ int CInstallApp::_RunInstallQuiet() {
 
 int CInstallApp::_RunInstallUI() {
   LogInfo(L"CApplication::_RunInstallUI");
-  m_installWindow = new CInstallWindow(InstallUI::ReadUISettings(GetConfigJson()),
-                                       MakeInstallRequest(*this, CInstallConfig()),
-                                       MakeInstallProcedureSteps());
+  CInstallWindowInputs inputs;
+  inputs.settings = InstallUI::ReadUISettings(GetConfigJson());
+  inputs.request = MakeInstallRequest(*this, CInstallConfig());
+  inputs.steps = MakeInstallProcedureSteps();
+  inputs.text = [this](const char* key) { return GetString(key); };
+  inputs.unattended = HasOption(L"S");
+  m_installWindow = new CInstallWindow(std::move(inputs));
   m_installWindow->CreateMainWindow();
   m_installWindow->ShowWindow(true, true);
   // Every way out of the window ends the process from inside it.

@@ -9,10 +9,10 @@
 #include <thread>
 #include <utility>
 
-#include "app/app.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/path_util.h"
+#include "base/string_util.h"
 #include "button.h"
 #include "files/directory_util.h"
 #include "files/known_folders.h"
@@ -34,11 +34,6 @@ constexpr UINT kLaunchDelayMs = 200;
 constexpr UINT kBrowseFlags =
     BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
 
-
-// A UI text of the current language with the product display name filled in.
-std::wstring Text(const char* key) {
-  return Utils::FormatString(g_app->GetString(key).c_str(), g_app->GetProductName().c_str());
-}
 
 bool IsDirectory(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -82,12 +77,22 @@ std::wstring InstallFolderForPick(const std::wstring& picked, const std::wstring
 
 }  // namespace InstallUI
 
-CInstallWindow::CInstallWindow(InstallUI::UISettings settings, CInstallRequest request,
-                               std::unique_ptr<IInstallSteps> steps)
+CInstallWindow::CInstallWindow(CInstallWindowInputs inputs)
     : CBaseWindow(L"main_window", true),
-      m_request(std::move(request)),
-      m_steps(std::move(steps)),
-      m_uiSettings(std::move(settings)) {}
+      m_request(std::move(inputs.request)),
+      m_steps(std::move(inputs.steps)),
+      m_text(std::move(inputs.text)),
+      m_unattended(inputs.unattended),
+      m_uiSettings(std::move(inputs.settings)) {}
+
+std::wstring CInstallWindow::String(const char* key) const {
+  if (key == nullptr) return std::wstring();
+  return m_text ? m_text(key) : Utils::AnsiToWide(key);
+}
+
+std::wstring CInstallWindow::Text(const char* key) const {
+  return Utils::FormatString(String(key).c_str(), m_request.productName.c_str());
+}
 
 const wchar_t* CInstallWindow::GetWindowClassName() const { return L"TavikInstallWindow"; }
 
@@ -99,19 +104,19 @@ void CInstallWindow::InitControls() {
     for (const auto& attribute : control.second) found->SetAttribute(attribute.first, attribute.second);
   }
   if (Toolkit::CControlUI* browse = m_pm.FindControl(L"select_path")) {
-    browse->SetAccessibleName(g_app->GetString("Tavik_Installer_BrowseName"));
+    browse->SetAccessibleName(String("Tavik_Installer_BrowseName"));
   }
   SetOptionsExpanded(false, false);
   _SetInstallDirUI(Utils::GetInstallDir(Config()));
   ShowProgress(0);
-  ::SetWindowTextW(m_hwnd, g_app->GetProductName().c_str());
+  ::SetWindowTextW(m_hwnd, m_request.productName.c_str());
   if (OnUICreated()) return;
   _CheckSecondInstaller();
   _CheckRunningApplication();
 }
 
 bool CInstallWindow::OnUICreated() {
-  if (!g_app->HasOption(L"S")) return false;
+  if (!m_unattended) return false;
   const std::vector<std::wstring> arguments = ProcessArguments();
   if (arguments.size() < 3) return false;
   m_request.choices.m_createStartMenuShortcut = false;
@@ -147,7 +152,7 @@ void CInstallWindow::_CheckSecondInstaller() {
     return;
   }
   _ShowPrompt(Text("Tavik_Installer_AlreadyInstallingNote"),
-              g_app->GetString("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
+              String("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
               true, true);
   InstallUI::EndProcess();
 }
@@ -168,14 +173,14 @@ void CInstallWindow::_CheckRunningApplication() {
 
   std::wstring message;
   if (lists.second.empty()) {
-    message = g_app->GetString("Tavik_Installer_ProgramOpenNoteDefault");
+    message = String("Tavik_Installer_ProgramOpenNoteDefault");
   } else {
-    const std::wstring product = g_app->GetProductName();
-    message = Utils::FormatString(g_app->GetString("Tavik_Installer_ProgramOpenNote").c_str(),
+    const std::wstring product = m_request.productName;
+    message = Utils::FormatString(String("Tavik_Installer_ProgramOpenNote").c_str(),
                                   product.c_str(), product.c_str());
   }
-  const int answer = _ShowPrompt(message, g_app->GetString("Tavik_Installer_InstallNowButton"),
-                                 g_app->GetString("Tavik_Installer_LaterButton"),
+  const int answer = _ShowPrompt(message, String("Tavik_Installer_InstallNowButton"),
+                                 String("Tavik_Installer_LaterButton"),
                                  kMessageBoxBothButtons, true, false);
   if (answer != kMessageBoxYes) {
     LogInfo(L"InstallUtils::Install, user choose abort");
@@ -208,7 +213,7 @@ void CInstallWindow::_SetInstallDirUI(const std::wstring& folder) {
     Toolkit::CControlUI* error = m_pm.FindControl(L"error_text");
     if (noSpace || !writable) {
       if (error) {
-        error->SetText(noSpace ? g_app->GetString("Tavik_Installer_NoSpaceDiskError")
+        error->SetText(noSpace ? String("Tavik_Installer_NoSpaceDiskError")
                                : Text("Tavik_Installer_WrongFolderError"));
         error->SetVisible(true);
       }
@@ -251,7 +256,7 @@ void CInstallWindow::ShowProgress(int percent) {
   }
   if (Toolkit::CControlUI* text = m_pm.FindControl(L"progress_text")) {
     text->SetText(
-        Utils::FormatString(g_app->GetString("Tavik_Installer_PercentInstalled").c_str(), percent));
+        Utils::FormatString(String("Tavik_Installer_PercentInstalled").c_str(), percent));
   }
 }
 
@@ -311,8 +316,8 @@ void CInstallWindow::OnInstallFailed(const std::wstring& text) {
   LogError(L"CInstallWindow::Install failed, %s", text.c_str());
   // The procedure's message: the general failure note, or the space error or
   // second-installer note when that was the cause.
-  _ShowPrompt(text.empty() ? g_app->GetString("Tavik_Installer_CloseAntivirusNote") : text,
-              g_app->GetString("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
+  _ShowPrompt(text.empty() ? String("Tavik_Installer_CloseAntivirusNote") : text,
+              String("Tavik_Installer_ExitButton"), std::wstring(), kMessageBoxYesOnly,
               true, true);
   EndInstaller();
 }
@@ -416,9 +421,9 @@ int CInstallWindow::_ShowPrompt(const std::wstring& message, const std::wstring&
 }
 
 void CInstallWindow::OnCloseRequest() {
-  const int answer = _ShowPrompt(g_app->GetString("Tavik_Installer_ExistStopsInstallDesc"),
-                                 g_app->GetString("Tavik_Installer_ContinueInstallButton"),
-                                 g_app->GetString("Tavik_Installer_ExitButton"),
+  const int answer = _ShowPrompt(String("Tavik_Installer_ExistStopsInstallDesc"),
+                                 String("Tavik_Installer_ContinueInstallButton"),
+                                 String("Tavik_Installer_ExitButton"),
                                  kMessageBoxBothButtons, false, true);
   if (answer == kMessageBoxNo) EndInstaller();
 }

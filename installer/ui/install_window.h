@@ -26,14 +26,25 @@
 
 class CMessageBox;
 
+// What the program gives the install window, made once at start-up.
+struct CInstallWindowInputs {
+  // The product edition's attributes of named controls.
+  InstallUI::UISettings settings;
+  // The product, its name and the failure texts of the install the window
+  // runs; the window chooses its folder and options.
+  CInstallRequest request;
+  // What the window asks of the install procedure: the room a folder needs
+  // and has, and the install itself.
+  std::unique_ptr<IInstallSteps> steps;
+  // A UI text of the chosen language by key; none gives the keys themselves.
+  std::function<std::wstring(const char* key)> text;
+  // The option S, which with a third argument makes the run unattended.
+  bool unattended = false;
+};
+
 class CInstallWindow : public CBaseWindow {
  public:
-  // request: the product, its name and the failure texts of the install the
-  // window runs (made at start-up); the window chooses its folder and options.
-  // steps: what the window asks of the install procedure (the room a folder
-  // needs and has, and the install itself).
-  CInstallWindow(InstallUI::UISettings settings, CInstallRequest request,
-                 std::unique_ptr<IInstallSteps> steps);
+  explicit CInstallWindow(CInstallWindowInputs inputs);
 
   // The unattended mode: with the option S and a third command-line argument
   // (counting the program), installs into that argument's parent folder,
@@ -102,6 +113,9 @@ class CInstallWindow : public CBaseWindow {
   void _ShowControl(const wchar_t* name, bool visible);
   // The product as configured, from the request.
   const CProductConfig& Config() const { return m_request.product; }
+  // The UI text of key; Text fills in the product name.
+  std::wstring String(const char* key) const;
+  std::wstring Text(const char* key) const;
   void _EnableControl(const wchar_t* name, bool enabled);
 
   bool m_optionsExpanded = true;
@@ -111,6 +125,8 @@ class CInstallWindow : public CBaseWindow {
   // What an install of this window is made with; the window sets its choices.
   CInstallRequest m_request;
   std::unique_ptr<IInstallSteps> m_steps;
+  std::function<std::wstring(const char* key)> m_text;
+  bool m_unattended = false;
   InstallUI::UISettings m_uiSettings;
   Utils::UniqueHandle m_installerMutex;
 };

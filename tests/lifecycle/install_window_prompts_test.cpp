@@ -47,12 +47,20 @@ HWND WaitForPrompt(HWND other = nullptr) {
 // A click on a prompt's button ("yes" on the right, "no" on the left).
 void ClickPromptButton(HWND box, bool yes) { PostClick(box, PromptButton(box, yes)); }
 
+// What the installer gives its window, with the given steps.
+CInstallWindowInputs Inputs(std::unique_ptr<IInstallSteps> steps) {
+  CInstallWindowInputs inputs;
+  inputs.request = MakeInstallRequest(*g_app, CInstallConfig());
+  inputs.steps = std::move(steps);
+  inputs.text = [](const char* key) { return g_app->GetString(key); };
+  return inputs;
+}
+
 // The install window with its ways out recorded.
 class RecordingInstallWindow : public CInstallWindow {
  public:
   explicit RecordingInstallWindow(std::unique_ptr<IInstallSteps> steps)
-      : CInstallWindow(InstallUI::UISettings(), MakeInstallRequest(*g_app, CInstallConfig()),
-                       std::move(steps)) {}
+      : CInstallWindow(Inputs(std::move(steps))) {}
   using CInstallWindow::OnCloseRequest;
   Toolkit::CControlUI* Control(const wchar_t* name) { return m_pm.FindControl(name); }
 
