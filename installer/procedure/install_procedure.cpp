@@ -30,6 +30,7 @@
 #include "install/parked_dirs.h"
 #include "procedure/deprecated_entries.h"
 #include "procedure/install_space.h"
+#include "procedure/installer_resources.h"
 #include "procedure/version_swap.h"
 #include "registry/registry_records.h"
 #include "registry/registry_util.h"

@@ -24,12 +24,6 @@ namespace InstallUtils {
 // installer_exit_codes.h, each with the exit code of the quiet install that meets it.
 constexpr int kInstallOk = 0;
 
-// Resources of the installer's own module.
-constexpr unsigned short kPayloadResourceId = 133;  // type "ZIP": the 7z payload
-constexpr unsigned short kIconArchiveResourceId = 144;  // type "ZIP": a zip holding icon.ico
-constexpr unsigned short kLauncherResourceId = 106;  // type "BIN"
-constexpr unsigned short kUninstallerResourceId = 107;  // type "BIN"
-
 // An empty m_installDir in the request's choices lets the procedure find the
 // install root (the recorded one, or the configured default).
 int Install(const CInstallRequest& request, ProgressCallback callback);

@@ -10,7 +10,7 @@
 #include "files/disk_space.h"
 #include "parsing/sz/sz_archive.h"
 #include "parsing/sz/sz_memory_input.h"
-#include "procedure/install_procedure.h"
+#include "procedure/installer_resources.h"
 
 namespace InstallUtils {
 namespace {
