@@ -24,6 +24,7 @@
 #include "toolkit_library_loader.h"
 #include "ui_settings.h"
 #include "usage_text.h"
+#include "window_context.h"
 
 CInstallApp* g_installApp = nullptr;
 
@@ -193,6 +194,7 @@ int CInstallApp::_RunInstallUI() {
   inputs.steps = MakeInstallProcedureSteps();
   inputs.text = [this](const char* key) { return GetString(key); };
   inputs.unattended = HasOption(L"S");
+  inputs.window = InstallUI::WindowContextOf(*this);
   m_installWindow = new CInstallWindow(std::move(inputs));
   m_installWindow->CreateMainWindow();
   m_installWindow->ShowWindow(true, true);

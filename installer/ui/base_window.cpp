@@ -3,11 +3,10 @@
 #include <windowsx.h>
 
 #include <memory>
+#include <utility>
 
-#include "app/app.h"
 #include "base/log.h"
 #include "dpi.h"
-#include "ui_options.h"
 
 const UINT g_duilibSetDpiMessage = ::RegisterWindowMessageW(L"WM_DUILIB_SETDPI");
 
@@ -18,19 +17,19 @@ constexpr UINT kFirstTimerId = 0x3000;
 // WM_DPICHANGED, named here because the build targets Windows 7 headers.
 constexpr UINT kDpiChangedMessage = 0x02E0;
 
-std::wstring LayoutFileName(const std::wstring& layoutName, bool languageSuffix) {
+std::wstring LayoutFileName(const std::wstring& layoutName, bool languageSuffix,
+                           const std::wstring& language) {
   std::wstring name = layoutName;
-  if (languageSuffix) {
-    name += L"_";
-    name += g_app ? g_app->GetLanguage() : std::wstring(L"en");
-  }
+  if (languageSuffix) name += L"_" + language;
   return name + L".xml";
 }
 
 }  // namespace
 
-CBaseWindow::CBaseWindow(const std::wstring& layoutName, bool languageSuffix)
-    : m_layoutFileName(LayoutFileName(layoutName, languageSuffix)),
+CBaseWindow::CBaseWindow(const std::wstring& layoutName, bool languageSuffix,
+                         InstallUI::WindowContext context)
+    : m_context(std::move(context)),
+      m_layoutFileName(LayoutFileName(layoutName, languageSuffix, m_context.language)),
       m_destroyLaterMessage(::RegisterWindowMessageW(L"DuiBaseWindowDestroyLasterMsg")),
       m_runInUIMessage(::RegisterWindowMessageW(L"DuiBaseWindowRunInUIThreadMsg")),
       m_uiThreadId(::GetCurrentThreadId()) {}
@@ -169,9 +168,12 @@ void CBaseWindow::InitControls() {
   m_restoreButton = m_pm.FindControl(L"restorebtn");
   m_minButton = m_pm.FindControl(L"minbtn");
   // The caption buttons are images: screen readers read these names.
-  if (!g_app) return;
-  if (m_closeButton) m_closeButton->SetAccessibleName(g_app->GetString("Tavik_Installer_CloseName"));
-  if (m_minButton) m_minButton->SetAccessibleName(g_app->GetString("Tavik_Installer_MinimizeName"));
+  if (m_closeButton && !m_context.closeName.empty()) {
+    m_closeButton->SetAccessibleName(m_context.closeName);
+  }
+  if (m_minButton && !m_context.minimizeName.empty()) {
+    m_minButton->SetAccessibleName(m_context.minimizeName);
+  }
 }
 
 void CBaseWindow::OnWindowInit() {}
@@ -232,7 +234,7 @@ LRESULT CBaseWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CBaseWindow::InitWindow() {
   WindowImplBase::InitWindow();
-  if (!m_pm.ApplyFixedScale() && !InstallUI::IsDpiAwareOptionOff()) {
+  if (!m_pm.ApplyFixedScale() && !m_context.dpiAwareOff) {
     m_pm.SetScale(Toolkit::CDPI::GetMonitorScale(m_hwnd));
   }
   InitControls();

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "window_context.h"
 #include "window_impl_base.h"
 
 // Width and height of the transparent shadow band around the content.
@@ -29,10 +30,11 @@ extern const UINT g_duilibSetDpiMessage;
 
 class CBaseWindow : public Toolkit::WindowImplBase {
  public:
-  // Layout file = layoutName, then "_" and the language code when
+  // Layout file = layoutName, then "_" and the context's language when
   // languageSuffix is set, then ".xml". Records the calling thread as the UI
   // thread. Does not create the native window.
-  CBaseWindow(const std::wstring& layoutName, bool languageSuffix);
+  CBaseWindow(const std::wstring& layoutName, bool languageSuffix,
+              InstallUI::WindowContext context);
   ~CBaseWindow() override;
 
   // A top-level window (WS_POPUP, WS_VISIBLE, WS_CLIPSIBLINGS,
@@ -59,6 +61,7 @@ class CBaseWindow : public Toolkit::WindowImplBase {
   void DestroyLater();
 
   const std::wstring& GetLayoutFileName() const { return m_layoutFileName; }
+  const InstallUI::WindowContext& Context() const { return m_context; }
 
  protected:
   // Operations added by this class.
@@ -94,6 +97,7 @@ class CBaseWindow : public Toolkit::WindowImplBase {
   Toolkit::CControlUI* m_maxButton = nullptr;
   Toolkit::CControlUI* m_restoreButton = nullptr;
   Toolkit::CControlUI* m_minButton = nullptr;
+  InstallUI::WindowContext m_context;
   std::wstring m_layoutFileName;
   UINT m_destroyLaterMessage = 0;
   UINT m_runInUIMessage = 0;

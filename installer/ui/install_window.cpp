@@ -78,7 +78,7 @@ std::wstring InstallFolderForPick(const std::wstring& picked, const std::wstring
 }  // namespace InstallUI
 
 CInstallWindow::CInstallWindow(CInstallWindowInputs inputs)
-    : CBaseWindow(L"main_window", true),
+    : CBaseWindow(L"main_window", true, inputs.window),
       m_request(std::move(inputs.request)),
       m_steps(std::move(inputs.steps)),
       m_text(std::move(inputs.text)),
@@ -390,7 +390,7 @@ void CInstallWindow::_ChooseFolder() {
 int CInstallWindow::_ShowPrompt(const std::wstring& message, const std::wstring& yes,
                                 const std::wstring& no, int buttonMode, bool topMost,
                                 bool tracked) {
-  auto* box = new CMessageBox(L"message_box_noyes", false);
+  auto* box = new CMessageBox(L"message_box_noyes", false, Context());
   if (tracked) {
     // One prompt at a time owns the window: the second would re-enable and
     // unveil it under the first when it closes.

@@ -40,6 +40,8 @@ struct CInstallWindowInputs {
   std::function<std::wstring(const char* key)> text;
   // The option S, which with a third argument makes the run unattended.
   bool unattended = false;
+  // The language, title and caption names of the window and its prompts.
+  InstallUI::WindowContext window;
 };
 
 class CInstallWindow : public CBaseWindow {

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-#include "app/app.h"
 #include "base/log.h"
 #include "label.h"
 #include "paint_manager.h"
@@ -57,8 +57,10 @@ void CoverParent(Toolkit::CPaintManagerUI* manager, bool cover) {
 
 }  // namespace
 
-CMessageBox::CMessageBox(const std::wstring& layoutName, bool languageSuffix)
-    : CBaseWindow(layoutName.empty() ? L"message_box" : layoutName, languageSuffix) {}
+CMessageBox::CMessageBox(const std::wstring& layoutName, bool languageSuffix,
+                         InstallUI::WindowContext context)
+    : CBaseWindow(layoutName.empty() ? L"message_box" : layoutName, languageSuffix,
+                  std::move(context)) {}
 
 int CMessageBox::ShowModal(Toolkit::CPaintManagerUI* parentManager, HWND parent, bool topMost) {
   CoverParent(parentManager, true);
@@ -82,7 +84,7 @@ int CMessageBox::ShowModal(Toolkit::CPaintManagerUI* parentManager, HWND parent,
 
 void CMessageBox::InitControls() {
   CBaseWindow::InitControls();
-  if (g_app) ::SetWindowTextW(m_hwnd, g_app->GetProductName().c_str());
+  if (!Context().title.empty()) ::SetWindowTextW(m_hwnd, Context().title.c_str());
 
   Toolkit::CControlUI* message = m_pm.FindControl(L"message");
   if (message) {

@@ -23,8 +23,10 @@ constexpr int kMessageBoxNoOnly = 2;   // "yes" hidden
 
 class CMessageBox : public CBaseWindow {
  public:
-  // layoutName empty means "message_box"; languageSuffix as CBaseWindow.
-  CMessageBox(const std::wstring& layoutName, bool languageSuffix);
+  // layoutName empty means "message_box"; languageSuffix and context as
+  // CBaseWindow (the box takes the context's title).
+  CMessageBox(const std::wstring& layoutName, bool languageSuffix,
+              InstallUI::WindowContext context);
 
   // Texts applied when the window is created; empty keeps the layout's text.
   void SetMessage(const std::wstring& text) { m_message = text; }

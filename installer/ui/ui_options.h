@@ -9,8 +9,4 @@ namespace InstallUI {
 // "0" (case-sensitive).
 bool IsDpiAwareOff(const std::wstring& value);
 
-// Whether the running program's "dpiaware" option turns DPI awareness off (an
-// absent option does not).
-bool IsDpiAwareOptionOff();
-
 }  // namespace InstallUI

@@ -26,6 +26,7 @@
 #include "procedure/install_steps.h"
 #include "scoped_env.h"
 #include "test_app.h"
+#include "window_context.h"
 
 namespace lifecycle {
 namespace {
@@ -53,6 +54,7 @@ CInstallWindowInputs Inputs(std::unique_ptr<IInstallSteps> steps) {
   inputs.request = MakeInstallRequest(*g_app, CInstallConfig());
   inputs.steps = std::move(steps);
   inputs.text = [](const char* key) { return g_app->GetString(key); };
+  inputs.window = InstallUI::WindowContextOf(*g_app);
   return inputs;
 }
 

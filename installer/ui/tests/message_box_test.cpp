@@ -12,6 +12,7 @@
 #include "paint_manager.h"
 #include "process_windows.h"
 #include "shipped_skin_fixture.h"
+#include "window_context.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -61,7 +62,8 @@ class MessageBoxTest : public ShippedSkinFixture<> {
  protected:
   // A box on the shipped prompt layout; destroyed with the test.
   CMessageBox* NewBox(const std::wstring& message, int mode) {
-    auto* box = new CMessageBox(L"message_box_noyes", false);
+    auto* box =
+        new CMessageBox(L"message_box_noyes", false, InstallUI::WindowContextOf(*g_app));
     box->SetMessage(message);
     box->SetYesText(L"Continue");
     box->SetNoText(L"Exit");

@@ -11,6 +11,7 @@
 #include "base_window.h"
 #include "scoped_temp_dir.h"
 #include "test_app.h"
+#include "window_context.h"
 
 // The test program's application object with a command line.
 class UITestApp : public TestApp {
@@ -32,7 +33,8 @@ class UITestSkin {
 class ProbeWindow : public CBaseWindow {
  public:
   ProbeWindow(const std::wstring& layoutName, bool languageSuffix, bool* deleted = nullptr)
-      : CBaseWindow(layoutName, languageSuffix), m_deleted(deleted) {}
+      : CBaseWindow(layoutName, languageSuffix, InstallUI::WindowContextOf(*g_app)),
+        m_deleted(deleted) {}
   ~ProbeWindow() override {
     if (m_deleted) *m_deleted = true;
   }
