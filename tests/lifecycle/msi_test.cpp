@@ -46,17 +46,14 @@ class MsiCommands : public ProductTest {
   std::vector<std::wstring> m_guids;
 };
 
-// Lines holding text and ending with ending (a log line's error number).
+// Lines holding text and ending with ending (a log line's error number); the
+// log's lines come without their line breaks.
 int CountLinesWith(const std::vector<std::string>& lines, const std::string& text,
                    const std::string& ending) {
   int count = 0;
   for (const std::string& line : lines) {
-    std::string trimmed = line;
-    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n')) {
-      trimmed.pop_back();
-    }
-    if (trimmed.find(text) != std::string::npos && trimmed.size() >= ending.size() &&
-        trimmed.compare(trimmed.size() - ending.size(), ending.size(), ending) == 0) {
+    if (line.find(text) != std::string::npos && line.size() >= ending.size() &&
+        line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
       ++count;
     }
   }
