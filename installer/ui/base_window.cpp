@@ -167,6 +167,7 @@ void CBaseWindow::InitControls() {
   m_maxButton = m_pm.FindControl(L"maxbtn");
   m_restoreButton = m_pm.FindControl(L"restorebtn");
   m_minButton = m_pm.FindControl(L"minbtn");
+  if (!m_context.title.empty()) ::SetWindowTextW(m_hwnd, m_context.title.c_str());
   // The caption buttons are images: screen readers read these names.
   if (m_closeButton && !m_context.closeName.empty()) {
     m_closeButton->SetAccessibleName(m_context.closeName);

@@ -34,7 +34,6 @@ constexpr UINT kLaunchDelayMs = 200;
 constexpr UINT kBrowseFlags =
     BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_RETURNFSANCESTORS | BIF_NEWDIALOGSTYLE;
 
-
 bool IsDirectory(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -109,7 +108,6 @@ void CInstallWindow::InitControls() {
   SetOptionsExpanded(false, false);
   _SetInstallDirUI(Utils::GetInstallDir(Config()));
   ShowProgress(0);
-  ::SetWindowTextW(m_hwnd, m_request.productName.c_str());
   if (OnUICreated()) return;
   _CheckSecondInstaller();
   _CheckRunningApplication();

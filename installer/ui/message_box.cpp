@@ -84,7 +84,6 @@ int CMessageBox::ShowModal(Toolkit::CPaintManagerUI* parentManager, HWND parent,
 
 void CMessageBox::InitControls() {
   CBaseWindow::InitControls();
-  if (!Context().title.empty()) ::SetWindowTextW(m_hwnd, Context().title.c_str());
 
   Toolkit::CControlUI* message = m_pm.FindControl(L"message");
   if (message) {

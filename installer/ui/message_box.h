@@ -24,7 +24,7 @@ constexpr int kMessageBoxNoOnly = 2;   // "yes" hidden
 class CMessageBox : public CBaseWindow {
  public:
   // layoutName empty means "message_box"; languageSuffix and context as
-  // CBaseWindow (the box takes the context's title).
+  // CBaseWindow.
   CMessageBox(const std::wstring& layoutName, bool languageSuffix,
               InstallUI::WindowContext context);
 

@@ -13,7 +13,7 @@ namespace InstallUI {
 
 struct WindowContext {
   std::wstring language = L"en";  // the suffix of language-specific layouts
-  std::wstring title;              // empty keeps the window's own title
+  std::wstring title;              // set on every window; empty keeps the layout's
   std::wstring closeName;          // empty leaves the caption button unnamed
   std::wstring minimizeName;
   bool dpiAwareOff = false;  // the window keeps the scale of 100 %
