@@ -76,7 +76,12 @@ class InteractiveInstall : public ProductTest {
   }
 
   RunningProgram StartInstaller(const std::wstring& arguments) const {
-    return m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), arguments);
+    RunningProgram installer = m_profile.Start(BuiltProgramPath(L"TavikInstaller.exe"), arguments);
+    // A start of the built installer failed once at once, with no other test
+    // running: the system's error names the cause should it fail again.
+    EXPECT_TRUE(installer.started()) << "the installer did not start, error "
+                                     << installer.startError();
+    return installer;
   }
   std::wstring LaunchRecord() const {
     return m_profile.roaming() + L"\\" + kDataDir + L"\\sample-app\\launches.txt";
